@@ -3,7 +3,6 @@
 #include "frame/core/memory.h"
 
 #include <benchmark/benchmark.h>
-
 #include <random>
 #include <vector>
 
@@ -40,15 +39,17 @@ void churn(benchmark::State& state, Allocate allocate, Release release) {
 }
 
 void BM_AllocBlock(benchmark::State& state) {
-    churn(state, [](std::size_t n) { return scrib::AllocBlock(n); },
-          [](void* p) { scrib::FreeBlock(p); });
+    churn(
+        state, [](std::size_t n) { return scrib::AllocBlock(n); },
+        [](void* p) { scrib::FreeBlock(p); });
 }
 BENCHMARK(BM_AllocBlock);
 
 void BM_NewDelete(benchmark::State& state) {
     // Zeroed like AllocBlock's blocks.
-    churn(state, [](std::size_t n) { return static_cast<void*>(new char[n]()); },
-          [](void* p) { delete[] static_cast<char*>(p); });
+    churn(
+        state, [](std::size_t n) { return static_cast<void*>(new char[n]()); },
+        [](void* p) { delete[] static_cast<char*>(p); });
 }
 BENCHMARK(BM_NewDelete);
 

@@ -2,18 +2,17 @@
 
 #include "platform/command_line.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -75,8 +74,8 @@ bool addStream(posix_spawn_file_actions_t& actions, const StreamSpec& spec, int 
         if (target != 0)
             flags = O_WRONLY | O_CREAT |
                     (spec.mode == StreamSpec::Mode::AppendFile ? O_APPEND : O_TRUNC);
-        return posix_spawn_file_actions_addopen(&actions, target, spec.path.c_str(), flags,
-                                                0666) == 0;
+        return posix_spawn_file_actions_addopen(&actions, target, spec.path.c_str(), flags, 0666) ==
+               0;
     }
     case StreamSpec::Mode::Pipe: {
         int fds[2];
@@ -136,8 +135,8 @@ std::unique_ptr<Process> Process::start(const std::vector<std::string>& argv,
     return process;
 }
 
-std::unique_ptr<Process> Process::start(std::string_view commandLine,
-                                        const ProcessOptions& options, std::string* error) {
+std::unique_ptr<Process> Process::start(std::string_view commandLine, const ProcessOptions& options,
+                                        std::string* error) {
     return start(SplitCommandLine(commandLine), options, error);
 }
 
@@ -187,7 +186,9 @@ void Process::kill() {
         ::kill(pid_, SIGKILL);
 }
 
-void Process::closeInput() { closeFd(inputFd_); }
+void Process::closeInput() {
+    closeFd(inputFd_);
+}
 
 int RunProcess(std::string_view commandLine, const ProcessOptions& options) {
     auto process = Process::start(commandLine, options);

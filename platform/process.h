@@ -1,11 +1,10 @@
 // Child processes started from an argument vector, never through a shell.
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 

@@ -1,10 +1,9 @@
 #include "platform/registry.h"
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <sqlite3.h>
 
 namespace platform {
 
@@ -69,7 +68,9 @@ Registry::Registry(const std::string& path) : path_(path) {
         openInMemory();
 }
 
-Registry::~Registry() { sqlite3_close(db_); }
+Registry::~Registry() {
+    sqlite3_close(db_);
+}
 
 std::string Registry::defaultPath() {
     if (const char* named = std::getenv("SCRIB_REGISTRY"); named && *named)
@@ -90,8 +91,8 @@ bool Registry::openFile() {
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
 
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         status_ = Status::Unavailable;
         problem_ = db_ ? sqlite3_errmsg(db_) : "cannot open the file";
         sqlite3_close(db_);
@@ -130,17 +131,16 @@ void Registry::openInMemory() {
 }
 
 bool Registry::createSchema() {
-    static const char* const kSchema =
-        "CREATE TABLE IF NOT EXISTS keys("
-        "  id INTEGER PRIMARY KEY,"
-        "  parent INTEGER NOT NULL,"
-        "  name TEXT NOT NULL COLLATE NOCASE,"
-        "  UNIQUE(parent, name));"
-        "CREATE TABLE IF NOT EXISTS vals("
-        "  key INTEGER NOT NULL,"
-        "  name TEXT NOT NULL COLLATE NOCASE,"
-        "  data BLOB NOT NULL,"
-        "  PRIMARY KEY(key, name));";
+    static const char* const kSchema = "CREATE TABLE IF NOT EXISTS keys("
+                                       "  id INTEGER PRIMARY KEY,"
+                                       "  parent INTEGER NOT NULL,"
+                                       "  name TEXT NOT NULL COLLATE NOCASE,"
+                                       "  UNIQUE(parent, name));"
+                                       "CREATE TABLE IF NOT EXISTS vals("
+                                       "  key INTEGER NOT NULL,"
+                                       "  name TEXT NOT NULL COLLATE NOCASE,"
+                                       "  data BLOB NOT NULL,"
+                                       "  PRIMARY KEY(key, name));";
     if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     // A file with tables of the same names but another shape is not ours.
@@ -233,7 +233,8 @@ std::optional<std::string> RegKey::readValue(std::string_view name, std::size_t 
     if (!registry_)
         return std::nullopt;
     std::lock_guard lock(registry_->mutex_);
-    Registry::Statement select(registry_->db_, "SELECT data FROM vals WHERE key = ?1 AND name = ?2");
+    Registry::Statement select(registry_->db_,
+                               "SELECT data FROM vals WHERE key = ?1 AND name = ?2");
     select.bind(1, id_).bind(2, name);
     if (select.step() != SQLITE_ROW)
         return std::nullopt;

@@ -18,8 +18,17 @@ public:
 
 class ScriptedUi : public UiServices {
 public:
-    enum class Kind { Error, Message, YesNo, YesNoCancel, Prompt, OpenFile, OpenFiles, SaveFile,
-                      Directory };
+    enum class Kind {
+        Error,
+        Message,
+        YesNo,
+        YesNoCancel,
+        Prompt,
+        OpenFile,
+        OpenFiles,
+        SaveFile,
+        Directory
+    };
     struct Shown {
         Kind kind;
         std::string title;

@@ -19,17 +19,29 @@ void say(std::string_view title, std::string_view text, std::string_view outcome
 
 } // namespace
 
-UiServices& ui() { return *installed; }
+UiServices& ui() {
+    return *installed;
+}
 
-void setUi(UiServices* services) { installed = services ? services : &consoleUi; }
+void setUi(UiServices* services) {
+    installed = services ? services : &consoleUi;
+}
 
-ScopedUi::ScopedUi(UiServices& services) : previous_(&ui()) { setUi(&services); }
+ScopedUi::ScopedUi(UiServices& services) : previous_(&ui()) {
+    setUi(&services);
+}
 
-ScopedUi::~ScopedUi() { setUi(previous_); }
+ScopedUi::~ScopedUi() {
+    setUi(previous_);
+}
 
-void ConsoleUi::showError(std::string_view title, std::string_view text) { say(title, text); }
+void ConsoleUi::showError(std::string_view title, std::string_view text) {
+    say(title, text);
+}
 
-void ConsoleUi::showMessage(std::string_view title, std::string_view text) { say(title, text); }
+void ConsoleUi::showMessage(std::string_view title, std::string_view text) {
+    say(title, text);
+}
 
 bool ConsoleUi::askYesNo(std::string_view title, std::string_view text) {
     say(title, text, "No");

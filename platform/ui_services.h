@@ -41,8 +41,8 @@ public:
     virtual std::vector<std::string> openFiles(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
     // One round of the directory dialog, starting in `shownDirectory`; none when cancelled.
-    virtual std::optional<DirectoryDialogEntry> directoryDialog(std::string_view title,
-                                                                std::string_view shownDirectory) = 0;
+    virtual std::optional<DirectoryDialogEntry>
+    directoryDialog(std::string_view title, std::string_view shownDirectory) = 0;
 };
 
 // The services in use: a console implementation until a program or a test installs another.

@@ -1,7 +1,6 @@
 #include "bench/support/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 

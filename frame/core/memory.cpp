@@ -13,9 +13,9 @@ namespace scrib {
 namespace {
 
 constexpr std::array<std::uint32_t, 71> kClassSizes = {
-    32,   36,   40,   44,   48,   52,   56,   60,   64,   72,   80,   88,   96,   104, 112,
-    120,  128,  140,  152,  164,  176,  188,  200,  216,  232,  248,  264,  284,  304, 324,
-    348,  372,  396,  424,  452,  484,  516,  552,  588,  628,  668,  712,  760,  808, 860,
+    32,   36,   40,   44,   48,   52,   56,   60,   64,   72,   80,   88,   96,   104,  112,
+    120,  128,  140,  152,  164,  176,  188,  200,  216,  232,  248,  264,  284,  304,  324,
+    348,  372,  396,  424,  452,  484,  516,  552,  588,  628,  668,  712,  760,  808,  860,
     916,  976,  1040, 1108, 1180, 1256, 1336, 1420, 1512, 1608, 1712, 1820, 1936, 2060, 2192,
     2332, 2480, 2636, 2804, 2980, 3168, 3368, 3580, 3804, 4044, 4300};
 
@@ -70,7 +70,9 @@ constexpr std::array<std::uint8_t, kLargeBlock / 4 + 1> kClassOfSize = [] {
 }();
 
 // The first class at least `size` bytes large, for sizes below kLargeBlock.
-std::size_t classIndex(std::size_t size) { return kClassOfSize[(size + 3) / 4]; }
+std::size_t classIndex(std::size_t size) {
+    return kClassOfSize[(size + 3) / 4];
+}
 
 std::size_t slotSize(std::size_t classSize) {
     return (classSize + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;
@@ -111,7 +113,9 @@ std::uint32_t readWord(const unsigned char* at) {
     return word;
 }
 
-void writeWord(unsigned char* at, std::uint32_t word) { std::memcpy(at, &word, sizeof word); }
+void writeWord(unsigned char* at, std::uint32_t word) {
+    std::memcpy(at, &word, sizeof word);
+}
 
 } // namespace
 
@@ -135,7 +139,9 @@ void* AllocBlock(std::size_t n) {
     return block + 8;
 }
 
-char* AllocString() { return static_cast<char*>(AllocBlock(kStringBufferSize)); }
+char* AllocString() {
+    return static_cast<char*>(AllocBlock(kStringBufferSize));
+}
 
 void FreeBlock(void* address) {
     if (!address)

@@ -9,12 +9,12 @@ namespace {
 
 constexpr MessageEntry kMessages[] = {
 #define SCRIB_MESSAGE(id, number, text) {Msg::id, text},
-#include "frame/frame_messages.def"
-#include "editor/editor_messages.def"
-#include "project/project_messages.def"
-#include "debugger/debugger_messages.def"
-#include "cms/cms_messages.def"
 #include "analysis/analysis_messages.def"
+#include "cms/cms_messages.def"
+#include "debugger/debugger_messages.def"
+#include "editor/editor_messages.def"
+#include "frame/frame_messages.def"
+#include "project/project_messages.def"
 #undef SCRIB_MESSAGE
 };
 
@@ -35,7 +35,9 @@ std::string vformat(const char* format, va_list args) {
 
 } // namespace
 
-std::span<const MessageEntry> AllMessages() { return kMessages; }
+std::span<const MessageEntry> AllMessages() {
+    return kMessages;
+}
 
 std::string_view MessageText(Msg id) {
     for (const MessageEntry& entry : kMessages)

@@ -14,12 +14,12 @@ namespace scrib {
 enum class Msg : std::uint16_t {
     None = 0,
 #define SCRIB_MESSAGE(id, number, text) id = number,
-#include "frame/frame_messages.def"
-#include "editor/editor_messages.def"
-#include "project/project_messages.def"
-#include "debugger/debugger_messages.def"
-#include "cms/cms_messages.def"
 #include "analysis/analysis_messages.def"
+#include "cms/cms_messages.def"
+#include "debugger/debugger_messages.def"
+#include "editor/editor_messages.def"
+#include "frame/frame_messages.def"
+#include "project/project_messages.def"
 #undef SCRIB_MESSAGE
 };
 
@@ -35,8 +35,7 @@ std::span<const MessageEntry> AllMessages();
 std::string_view MessageText(Msg id);
 
 namespace detail {
-template <typename T>
-auto formatArgument(const T& value) {
+template <typename T> auto formatArgument(const T& value) {
     if constexpr (std::is_same_v<T, std::string>)
         return value.c_str();
     else
@@ -46,14 +45,12 @@ std::string formatRuntime(std::string_view format, ...);
 } // namespace detail
 
 // printf-style formatting into a std::string; std::string arguments may be passed for %s.
-template <typename... Args>
-std::string Format(std::string_view format, const Args&... args) {
+template <typename... Args> std::string Format(std::string_view format, const Args&... args) {
     return detail::formatRuntime(format, detail::formatArgument(args)...);
 }
 
 // The message's text formatted with the arguments.
-template <typename... Args>
-std::string MessageFormat(Msg id, const Args&... args) {
+template <typename... Args> std::string MessageFormat(Msg id, const Args&... args) {
     return Format(MessageText(id), args...);
 }
 

@@ -19,7 +19,9 @@ void ReportError(std::string_view text) {
     platform::ui().showError(MessageText(Msg::ErrorTitle), text.substr(0, kErrorTextLimit));
 }
 
-void ReportMessage(Msg id) { ReportError(MessageText(id)); }
+void ReportMessage(Msg id) {
+    ReportError(MessageText(id));
+}
 
 void ReportBadFileName(std::string_view name) {
     ReportError(MessageFormat(Msg::IncorrectFileName, std::string(name)));

@@ -35,7 +35,9 @@ DirectoryDialog::DirectoryDialog(const QString& title, const QString& startDirec
     edit_->clear();
 }
 
-QString DirectoryDialog::typedText() const { return edit_->text().left(256); }
+QString DirectoryDialog::typedText() const {
+    return edit_->text().left(256);
+}
 
 void DirectoryDialog::show(const QString& directory) {
     shown_ = QDir::cleanPath(directory);

@@ -7,12 +7,31 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QThread>
+#include <type_traits>
 
 namespace platform {
 
 namespace {
 
-std::string pathBytes(const QString& path) { return path.toLocal8Bit().toStdString(); }
+// Boxes belong to the interface thread; a worker thread's call waits there for the answer.
+template <typename Show> auto onUiThread(Show&& show) -> decltype(show()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return show();
+    if constexpr (std::is_void_v<decltype(show())>) {
+        QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+    } else {
+        decltype(show()) result{};
+        QMetaObject::invokeMethod(
+            app, [&] { result = show(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+}
+
+std::string pathBytes(const QString& path) {
+    return path.toLocal8Bit().toStdString();
+}
 
 QString qtPath(std::string_view path) {
     return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
@@ -40,83 +59,103 @@ QWidget* QtUiServices::owner() {
 }
 
 void QtUiServices::showError(std::string_view title, std::string_view text) {
-    QMessageBox box(QMessageBox::Critical, fromAnsi(title), fromAnsi(text), QMessageBox::Ok,
-                    owner());
-    box.exec();
+    return onUiThread([&] {
+        QMessageBox box(QMessageBox::Critical, fromAnsi(title), fromAnsi(text), QMessageBox::Ok,
+                        owner());
+        box.exec();
+    });
 }
 
 void QtUiServices::showMessage(std::string_view title, std::string_view text) {
-    QMessageBox box(QMessageBox::Information, fromAnsi(title), fromAnsi(text), QMessageBox::Ok,
-                    owner());
-    box.exec();
+    return onUiThread([&] {
+        QMessageBox box(QMessageBox::Information, fromAnsi(title), fromAnsi(text), QMessageBox::Ok,
+                        owner());
+        box.exec();
+    });
 }
 
 bool QtUiServices::askYesNo(std::string_view title, std::string_view text) {
-    QMessageBox box(QMessageBox::Question, fromAnsi(title), fromAnsi(text),
-                    QMessageBox::Yes | QMessageBox::No, owner());
-    return box.exec() == QMessageBox::Yes;
+    return onUiThread([&] {
+        QMessageBox box(QMessageBox::Question, fromAnsi(title), fromAnsi(text),
+                        QMessageBox::Yes | QMessageBox::No, owner());
+        return box.exec() == QMessageBox::Yes;
+    });
 }
 
 Answer QtUiServices::askYesNoCancel(std::string_view title, std::string_view text) {
-    QMessageBox box(QMessageBox::Question, fromAnsi(title), fromAnsi(text),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    default:
-        return Answer::Cancel;
-    }
+    return onUiThread([&] {
+        QMessageBox box(QMessageBox::Question, fromAnsi(title), fromAnsi(text),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
+    });
 }
 
 std::optional<std::string> QtUiServices::promptText(std::string_view title, std::string_view label,
                                                     std::string_view initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(owner(), fromAnsi(title), fromAnsi(label),
-                                               QLineEdit::Normal, fromAnsi(initial), &ok);
-    if (!ok)
-        return std::nullopt;
-    return toAnsi(text);
+    return onUiThread([&]() -> std::optional<std::string> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(owner(), fromAnsi(title), fromAnsi(label),
+                                                   QLineEdit::Normal, fromAnsi(initial), &ok);
+        if (!ok)
+            return std::nullopt;
+        return toAnsi(text);
+    });
 }
 
 std::optional<std::string> QtUiServices::openFile(const FileDialogRequest& request) {
-    const QString file = QFileDialog::getOpenFileName(
-        owner(), fromAnsi(request.title),
-        qtPath(request.initialName.empty() ? request.directory : request.initialName),
-        qtFileFilter(request.filter));
-    if (file.isEmpty())
-        return std::nullopt;
-    return pathBytes(file);
+    return onUiThread([&]() -> std::optional<std::string> {
+        const QString file = QFileDialog::getOpenFileName(
+            owner(), fromAnsi(request.title),
+            qtPath(request.initialName.empty() ? request.directory : request.initialName),
+            qtFileFilter(request.filter));
+        if (file.isEmpty())
+            return std::nullopt;
+        return pathBytes(file);
+    });
 }
 
 std::vector<std::string> QtUiServices::openFiles(const FileDialogRequest& request) {
-    const QStringList files = QFileDialog::getOpenFileNames(
-        owner(), fromAnsi(request.title), qtPath(request.directory), qtFileFilter(request.filter));
-    std::vector<std::string> result;
-    for (const QString& file : files)
-        result.push_back(pathBytes(file));
-    return result;
+    return onUiThread([&] {
+        const QStringList files =
+            QFileDialog::getOpenFileNames(owner(), fromAnsi(request.title),
+                                          qtPath(request.directory), qtFileFilter(request.filter));
+        std::vector<std::string> result;
+        for (const QString& file : files)
+            result.push_back(pathBytes(file));
+        return result;
+    });
 }
 
 std::optional<std::string> QtUiServices::saveFile(const FileDialogRequest& request) {
-    QString start = qtPath(request.directory);
-    if (!request.initialName.empty())
-        start = start.isEmpty() ? qtPath(request.initialName)
-                                : start + QLatin1Char('/') + qtPath(request.initialName);
-    const QString file = QFileDialog::getSaveFileName(owner(), fromAnsi(request.title), start,
-                                                      qtFileFilter(request.filter));
-    if (file.isEmpty())
-        return std::nullopt;
-    return pathBytes(file);
+    return onUiThread([&]() -> std::optional<std::string> {
+        QString start = qtPath(request.directory);
+        if (!request.initialName.empty())
+            start = start.isEmpty() ? qtPath(request.initialName)
+                                    : start + QLatin1Char('/') + qtPath(request.initialName);
+        const QString file = QFileDialog::getSaveFileName(owner(), fromAnsi(request.title), start,
+                                                          qtFileFilter(request.filter));
+        if (file.isEmpty())
+            return std::nullopt;
+        return pathBytes(file);
+    });
 }
 
 std::optional<DirectoryDialogEntry> QtUiServices::directoryDialog(std::string_view title,
                                                                   std::string_view shownDirectory) {
-    DirectoryDialog dialog(fromAnsi(title), qtPath(shownDirectory), owner());
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return DirectoryDialogEntry{pathBytes(dialog.typedText()), pathBytes(dialog.shownDirectory())};
+    return onUiThread([&]() -> std::optional<DirectoryDialogEntry> {
+        DirectoryDialog dialog(fromAnsi(title), qtPath(shownDirectory), owner());
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return DirectoryDialogEntry{pathBytes(dialog.typedText()),
+                                    pathBytes(dialog.shownDirectory())};
+    });
 }
 
 } // namespace platform

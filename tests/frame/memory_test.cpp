@@ -1,10 +1,8 @@
 #include "frame/core/memory.h"
-
 #include "platform/scripted_ui.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace scrib {
@@ -49,7 +47,8 @@ struct ClassCase {
 };
 
 TEST_F(MemoryTest, RequestsRoundUpToTheirSizeClass) {
-    const ClassCase cases[] = {{0, 32}, {20, 32}, {21, 36}, {100, 112}, {101, 120}, {1011, 1040}, {1012, 0}};
+    const ClassCase cases[] = {{0, 32},    {20, 32},     {21, 36}, {100, 112},
+                               {101, 120}, {1011, 1040}, {1012, 0}};
     for (const ClassCase& c : cases) {
         const MemoryCounters before = GetMemoryCounters();
         void* block = AllocBlock(c.request);
@@ -104,8 +103,8 @@ TEST_F(MemoryTest, WritingPastTheEndIsReportedAtReleaseAndTheBlockReleased) {
         FreeBlock(data);
         EXPECT_EQ(GetMemoryCounters().bytesInUse, before.bytesInUse);
     }
-    EXPECT_EQ(script.errors(),
-              (std::vector<std::string>{"overwritten block size 22\n", "overwritten block size 2012\n"}));
+    EXPECT_EQ(script.errors(), (std::vector<std::string>{"overwritten block size 22\n",
+                                                         "overwritten block size 2012\n"}));
 }
 
 TEST_F(MemoryTest, InUseReturnsToItsStartAfterAnyMix) {

@@ -1,7 +1,6 @@
 #include "frame/core/messages.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace scrib {

@@ -1,11 +1,9 @@
 #include "frame/core/report.h"
-
 #include "platform/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace scrib {
 namespace {
@@ -53,7 +51,8 @@ TEST_F(ReportTest, ChooseDirectoryKeepsTheDialogOpenForAFile) {
     script.answerDirectory(dir.file("a.c"), "/").answerCancelled();
     std::string result;
     EXPECT_FALSE(ChooseDirectory("Output", result));
-    EXPECT_EQ(script.errors(), std::vector<std::string>{"'" + dir.file("a.c") + "' is not a directory"});
+    EXPECT_EQ(script.errors(),
+              std::vector<std::string>{"'" + dir.file("a.c") + "' is not a directory"});
 }
 
 TEST_F(ReportTest, ChooseDirectoryCreatesANewDirectoryWhenAsked) {
@@ -73,7 +72,8 @@ TEST_F(ReportTest, ChooseDirectoryReportsADirectoryItCannotCreate) {
     script.answerDirectory(impossible, "/").answerYes().answerCancelled();
     std::string result;
     EXPECT_FALSE(ChooseDirectory("Output", result));
-    EXPECT_EQ(script.errors(), std::vector<std::string>{"Impossible to create '" + impossible + "'"});
+    EXPECT_EQ(script.errors(),
+              std::vector<std::string>{"Impossible to create '" + impossible + "'"});
 }
 
 TEST_F(ReportTest, ChooseDirectoryWithAnEmptyFieldTakesTheShownDirectory) {

@@ -1,8 +1,7 @@
 #include "platform/event.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace platform {

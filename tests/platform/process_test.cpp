@@ -1,9 +1,7 @@
 #include "platform/process.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace platform {

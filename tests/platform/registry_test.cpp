@@ -1,15 +1,12 @@
 #include "platform/registry.h"
-
 #include "tests/support/temp_dir.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <thread>
+#include <unistd.h>
 
 namespace platform {
 namespace {

@@ -1,7 +1,6 @@
 #include "tests/support/test_environment.h"
 
 #include <QApplication>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
