@@ -5,7 +5,6 @@
 #include "project/settings/settings_values.h"
 
 #include <filesystem>
-#include <strings.h>
 
 namespace scrib {
 
@@ -22,10 +21,6 @@ std::string currentDirectory() {
     return fs::current_path(error).string();
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // Older versions kept the backup option in a value of its own.
 void convertLegacyBackupFlag(IdeSettings& settings) {
     if (ReadIntSetting("BackupFile", 32000) != kLegacyBackupOn)
@@ -37,7 +32,7 @@ void convertLegacyBackupFlag(IdeSettings& settings) {
 void applyReadRules(IdeSettings& settings) {
     settings.tabSize = NormalizeTabSize(settings.tabSize);
     settings.subScroll = std::max(settings.subScroll, 1);
-    if (sameName(settings.currentFile, "untitled"))
+    if (SameNameIgnoringCase(settings.currentFile, "untitled"))
         settings.currentFile.clear();
     if (settings.fontName.empty())
         settings.fontName = IdeSettings().fontName;
@@ -51,7 +46,7 @@ std::string projectToReopen(const std::vector<std::string>& projectNames) {
     if (!ReadSetting("CurrentProject", name) || name.empty())
         ReadSetting("CMSProjectPath", name);
     for (const std::string& known : projectNames)
-        if (sameName(known, name))
+        if (SameNameIgnoringCase(known, name))
             return known;
     return {};
 }

@@ -6,9 +6,7 @@
 #include "project/settings/settings.h"
 #include "project/settings/value_formats.h"
 
-#include <algorithm>
 #include <optional>
-#include <strings.h>
 
 namespace scrib {
 
@@ -29,10 +27,6 @@ struct KeyContext {
 KeyContext& context() {
     static KeyContext keys;
     return keys;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool reportCreateFailure(const RegKey& parent) {
@@ -165,7 +159,7 @@ void DeleteProjectKey(std::string_view name) {
     if (!IsValidProjectName(name))
         return;
     std::erase_if(ideState().projectNames,
-                  [name](const std::string& known) { return sameName(known, name); });
+                  [name](const std::string& known) { return SameNameIgnoringCase(known, name); });
     if (auto ide = platform::registry().currentUser().openKey("Software\\mox\\Scrib"))
         ide->deleteKey(name);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <strings.h>
 
 namespace scrib {
 
@@ -49,6 +50,10 @@ std::string NumberedName(std::string_view prefix, int n, std::string_view suffix
     name += std::to_string(n);
     name += suffix;
     return name;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::optional<std::int32_t> ParseDecimal(std::string_view text) {

@@ -17,6 +17,9 @@ namespace scrib {
 // "<prefix><n><suffix>", the name of a numbered value ("OpenFile3", "Util2Nickname").
 std::string NumberedName(std::string_view prefix, int n, std::string_view suffix = {});
 
+// Names of keys, projects and files that the registry compares without case.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 // A signed decimal number that fits 32 bits, blanks around it allowed.
 std::optional<std::int32_t> ParseDecimal(std::string_view text);
 
