@@ -9,6 +9,10 @@ struct Case {
     const char* expected; // nullptr: the line is dropped
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << '"' << c.line << '"';
+}
+
 class DiagnosticsTest : public testing::TestWithParam<Case> {};
 
 TEST_P(DiagnosticsTest, TranslatesIntoTheBuildWindowForms) {

@@ -186,7 +186,8 @@ TEST_F(StandInTools, AMissingCrossToolNamesItsDebianPackage) {
 
 TEST_F(StandInTools, ResourcesAndStaticLibrariesLinkIn) {
     WriteFile(src("app.rc"), "#include <windows.h>\nSTRINGTABLE\nBEGIN\n 1 \"hello\"\nEND\n");
-    ASSERT_EQ(RunTool("mrc.exe", {"-I" + src().string(), src("app.rc")}, makeDir()).exitCode, 0);
+    const auto resource = RunTool("mrc.exe", {"-I" + src().string(), src("app.rc")}, makeDir());
+    ASSERT_EQ(resource.exitCode, 0) << resource.output;
     ASSERT_TRUE(fs::exists(makeDir() / "app.res"));
     WriteFile(src("win.c"), "#include \"util.h\"\nint main(void) { return twice(1); }\n");
     ASSERT_EQ(RunTool("mox.exe", {"-c", src("util.c"), src("win.c")}, makeDir()).exitCode, 0);
