@@ -2,6 +2,7 @@
 
 #include "platform/virtual_keys.h"
 
+#include <QKeyEvent>
 #include <array>
 #include <utility>
 
@@ -71,6 +72,25 @@ Qt::Key qtKeyFromVirtualKey(int virtualKey) {
         if (code == virtualKey)
             return key;
     return Qt::Key_unknown;
+}
+
+} // namespace platform
+
+namespace platform {
+
+int virtualKeyOf(const QKeyEvent& event) {
+    return virtualKeyFromQt(event.key());
+}
+
+unsigned modifierBitsOf(Qt::KeyboardModifiers modifiers) {
+    unsigned bits = 0;
+    if (modifiers & Qt::ControlModifier)
+        bits |= 0x01;
+    if (modifiers & Qt::AltModifier)
+        bits |= 0x02;
+    if (modifiers & Qt::ShiftModifier)
+        bits |= 0x04;
+    return bits;
 }
 
 } // namespace platform

@@ -11,3 +11,14 @@ int virtualKeyFromQt(int qtKey);
 Qt::Key qtKeyFromVirtualKey(int virtualKey);
 
 } // namespace platform
+
+class QKeyEvent;
+
+namespace platform {
+
+// The key of a key event as a virtual-key code, and its modifiers as the
+// command table's bits: 0x01 Control, 0x02 Alt, 0x04 Shift.
+int virtualKeyOf(const QKeyEvent& event);
+unsigned modifierBitsOf(Qt::KeyboardModifiers modifiers);
+
+} // namespace platform
