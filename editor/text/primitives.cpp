@@ -1,0 +1,225 @@
+#include "editor/text/primitives.h"
+
+#include "editor/language/comment_scan.h"
+#include "editor/text/editor.h"
+#include "frame/core/report.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace scrib {
+
+namespace {
+
+constexpr int kMaxInsertColumn = 1000;
+constexpr int kInsertColumnError = 29512;
+
+int caretIndex(const EditView& view) {
+    return std::clamp(view.caretColumn, 0, static_cast<int>(view.caretLine->length));
+}
+
+bool refuseLongLine() {
+    ReportError(MessageFormat(Msg::LineLengthLimit, kMaxLineLength));
+    return false;
+}
+
+bool createLastLine(Editor& editor, EditView& view, int count, char ch) {
+    Document& document = *view.document;
+    TextLine* line = TextLine::Create(std::string(static_cast<std::size_t>(count), ch));
+    if (!line)
+        return false;
+    const int number = document.lineCount + 1;
+    document.linkBefore(line, document.sentinel);
+    ++document.lineCount;
+    document.rememberLineNumber(line, number);
+    editor.observers.notify([&](LineObserver& o) { o.lineInserted(document, line, number); });
+    view.caretLine = line;
+    view.caretColumn = count;
+    CharacterChanged(editor, document, line, 0, ch);
+    return true;
+}
+
+} // namespace
+
+void MarkChanged(Editor& editor, int kind) {
+    Document* document = editor.activeDocument();
+    if (!document)
+        return;
+    document->set(Document::Modified);
+    document->clear(Document::Autosaved);
+    document->clear(Document::FunctionListValid);
+    if (document->viewCount > 1)
+        kind = kChangedLines;
+    for (EditView* view = editor.views; view; view = view->next)
+        if (view->document == document)
+            view->repaint |= static_cast<std::uint32_t>(kind);
+}
+
+bool InsertChars(Editor& editor, int count, char ch) {
+    EditView* view = editor.activeView;
+    if (!view || count < 1)
+        return false;
+    Document& document = *view->document;
+    MarkChanged(editor, kChangedCaretLine);
+    TextLine* line = view->caretLine;
+    if (line == document.sentinel)
+        return view->caretColumn == 0 && createLastLine(editor, *view, count, ch);
+    if (view->caretColumn > kMaxInsertColumn) {
+        ReportError(MessageFormat(Msg::EditorInternalError, kInsertColumnError));
+        return false;
+    }
+    const int column = caretIndex(*view);
+    const int length = line->length + count;
+    if (length > kMaxLineLength)
+        return refuseLongLine();
+
+    TextLine* target = line;
+    if (length > line->capacity) {
+        target = TextLine::Create({}, length);
+        if (!target)
+            return false;
+        std::memcpy(target->text(), line->text(), static_cast<std::size_t>(column));
+        std::memcpy(target->text() + column + count, line->text() + column,
+                    static_cast<std::size_t>(line->length - column));
+        target->lineFlags = line->lineFlags;
+        document.replaceLine(line, target);
+    } else {
+        std::memmove(target->text() + column + count, target->text() + column,
+                     static_cast<std::size_t>(line->length - column));
+    }
+    std::memset(target->text() + column, ch, static_cast<std::size_t>(count));
+    target->setLength(length);
+    editor.observers.notify(
+        [&](LineObserver& o) { o.charsInserted(document, line, target, column, count); });
+    if (target != line)
+        TextLine::Destroy(line);
+    CharacterChanged(editor, document, target, column, ch);
+    return true;
+}
+
+bool SplitLine(Editor& editor) {
+    EditView* view = editor.activeView;
+    if (!view)
+        return false;
+    Document& document = *view->document;
+    MarkChanged(editor, kChangedLines);
+    TextLine* line = view->caretLine;
+    const int column = caretIndex(*view);
+    TextLine* head = TextLine::Create(line->view().substr(0, static_cast<std::size_t>(column)));
+    if (!head)
+        return false;
+    const int headNumber = document.lineNumberOf(line);
+    if (line != document.sentinel) {
+        std::memmove(line->text(), line->text() + column,
+                     static_cast<std::size_t>(line->length - column));
+        line->setLength(line->length - column);
+    }
+    document.linkBefore(head, line);
+    ++document.lineCount;
+    document.rememberLineNumber(line, headNumber + 1);
+    if (column > 0 && (head->text()[column - 1] == '/' || head->text()[column - 1] == '*'))
+        document.clear(Document::CommentSpansValid);
+    editor.observers.notify(
+        [&](LineObserver& o) { o.lineSplit(document, line, head, column, headNumber); });
+    return true;
+}
+
+bool JoinLines(Editor& editor) {
+    EditView* view = editor.activeView;
+    if (!view)
+        return false;
+    Document& document = *view->document;
+    TextLine* first = view->caretLine;
+    if (first == document.sentinel)
+        return false;
+    TextLine* second = first->next;
+    const int firstNumber = document.lineNumberOf(first);
+    if (second == document.sentinel) {
+        if (!first->empty())
+            return false;
+        MarkChanged(editor, kChangedLines);
+        editor.observers.notify(
+            [&](LineObserver& o) { o.lineDeleted(document, first, firstNumber); });
+        document.unlink(first);
+        --document.lineCount;
+        TextLine::Destroy(first);
+        return true;
+    }
+    const int firstLength = first->length;
+    const int length = firstLength + second->length;
+    if (length > kMaxLineLength)
+        return refuseLongLine();
+    MarkChanged(editor, kChangedLines);
+    if (firstLength > 0) {
+        const char last = first->text()[firstLength - 1];
+        if (!document.language || !document.language->isC() || last == '*' || last == '/')
+            document.clear(Document::CommentSpansValid);
+    }
+
+    TextLine* joined = first;
+    if (length > first->capacity) {
+        joined = TextLine::Create({}, length);
+        if (!joined)
+            return false;
+        std::memcpy(joined->text(), first->text(), static_cast<std::size_t>(firstLength));
+        document.replaceLine(first, joined);
+    }
+    std::memcpy(joined->text() + firstLength, second->text(),
+                static_cast<std::size_t>(second->length));
+    joined->setLength(length);
+    joined->lineFlags = second->lineFlags;
+    document.unlink(second);
+    --document.lineCount;
+    document.rememberLineNumber(joined, firstNumber);
+    editor.observers.notify([&](LineObserver& o) {
+        o.linesJoined(document, first, second, joined, firstLength, firstNumber);
+    });
+    TextLine::Destroy(second);
+    if (joined != first)
+        TextLine::Destroy(first);
+    return true;
+}
+
+bool DeleteChars(Editor& editor, int count, bool collect) {
+    EditView* view = editor.activeView;
+    if (!view)
+        return false;
+    Document& document = *view->document;
+    bool markedLines = false;
+    bool markedLine = false;
+    while (count > 0) {
+        TextLine* line = view->caretLine;
+        if (line == document.sentinel)
+            return false;
+        const int column = caretIndex(*view);
+        const int n = std::min(count, line->length - column);
+        if (n == 0) {
+            if (!markedLines)
+                MarkChanged(editor, kChangedLines);
+            markedLines = true;
+            if (!JoinLines(editor))
+                return false;
+            if (collect)
+                editor.pasteBuffer += '\n';
+            --count;
+            continue;
+        }
+        if (!markedLine)
+            MarkChanged(editor, kChangedCaretLine);
+        markedLine = true;
+        if (collect)
+            editor.pasteBuffer.append(line->text() + column, static_cast<std::size_t>(n));
+        const char last = line->text()[column + n - 1];
+        std::memmove(line->text() + column, line->text() + column + n,
+                     static_cast<std::size_t>(line->length - column - n));
+        line->setLength(line->length - n);
+        editor.observers.notify(
+            [&](LineObserver& o) { o.charsDeleted(document, line, column, n); });
+        CharacterChanged(editor, document, line, column, last);
+        count -= n;
+    }
+    return true;
+}
+
+} // namespace scrib
