@@ -1,0 +1,244 @@
+#include "cms/archive_reader.h"
+
+#include "cms/archive_scanner.h"
+#include "cms/cms_error.h"
+#include "cms/dotted_number.h"
+#include "cms/text_file.h"
+
+namespace scrib::cms {
+
+namespace {
+
+constexpr std::size_t kCommentLeaderLimit = 20;
+
+class ArchiveReader {
+public:
+    ArchiveReader(std::shared_ptr<const std::string> text, std::string_view name)
+        : text_(std::move(text)), name_(name), scanner_(*text_, kArchiveSignature.size()) {}
+
+    Archive read() {
+        if (std::string_view(*text_).substr(0, kArchiveSignature.size()) != kArchiveSignature)
+            Fail(Msg::CmsBadSignature, name_);
+        readHeader();
+        readDeltas();
+        readDescription();
+        readTexts();
+        archive_.attachLocks();
+        archive_.treeOrder(); // checks that every reference resolves and nothing loops
+        return std::move(archive_);
+    }
+
+private:
+    bool atKeyword(std::string_view keyword) {
+        const Token& token = scanner_.peek();
+        return token.kind == TokenKind::Identifier && token.text == keyword;
+    }
+    bool atKind(TokenKind kind) { return scanner_.peek().kind == kind; }
+
+    void expectKeyword(std::string_view keyword, Msg missing) {
+        if (!atKeyword(keyword))
+            Fail(missing);
+        scanner_.next();
+    }
+    void expectSemicolon(Msg missing) {
+        if (!atKind(TokenKind::Semicolon))
+            Fail(missing);
+        scanner_.next();
+    }
+    void expectSemicolonAfter(std::string_view keyword) {
+        if (!atKind(TokenKind::Semicolon))
+            Fail(Msg::CmsMissingSemicolonAfter, std::string(keyword));
+        scanner_.next();
+    }
+
+    // An identifier when one follows; a word that does not start with a letter is an error.
+    std::optional<std::string> optionalIdentifier() {
+        const Token& token = scanner_.peek();
+        if (token.kind != TokenKind::Identifier)
+            return std::nullopt;
+        if (token.badStart)
+            Fail(Msg::CmsIdentifierStart, std::string(token.text));
+        return std::string(scanner_.next().text);
+    }
+    std::optional<std::string> optionalNumber() {
+        if (!atKind(TokenKind::Number))
+            return std::nullopt;
+        return NormalizeNumber(scanner_.next().text);
+    }
+    std::string_view string(Msg missing) {
+        if (!atKind(TokenKind::String))
+            Fail(missing);
+        return scanner_.next().text;
+    }
+
+    void readHeader() {
+        expectKeyword("Head", Msg::CmsMissingHead);
+        if (std::optional<std::string> head = optionalNumber()) {
+            if (!IsRevisionNumber(*head))
+                Fail(Msg::CmsHeadNeedsDelta);
+            archive_.head = *head;
+        }
+        expectSemicolon(Msg::CmsMissingSemicolonHead);
+
+        if (atKeyword("Branch")) {
+            scanner_.next();
+            archive_.defaultBranch = optionalNumber().value_or("");
+            expectSemicolon(Msg::CmsMissingSemicolonBranch);
+        }
+
+        expectKeyword("Access", Msg::CmsMissingAccess);
+        while (std::optional<std::string> user = optionalIdentifier())
+            archive_.accessList.push_back(*user);
+        expectSemicolon(Msg::CmsMissingSemicolonAccess);
+
+        expectKeyword("RevNames", Msg::CmsMissingSymbols);
+        readPairs(archive_.revNames, Msg::CmsMissingColonSymbol, Msg::CmsMissingNumberSymbol,
+                  Msg::None);
+        expectSemicolon(Msg::CmsMissingSemicolonSymbols);
+
+        expectKeyword("Locks", Msg::CmsMissingLocks);
+        readPairs(archive_.locks, Msg::CmsMissingColonLock, Msg::CmsMissingNumberLock,
+                  Msg::CmsLockNeedsDelta);
+        expectSemicolon(Msg::CmsMissingSemicolonLocks);
+
+        if (atKeyword("Comment")) {
+            scanner_.next();
+            if (!atKind(TokenKind::String))
+                Fail(Msg::CmsMissingSemicolonAfter, "Comment");
+            archive_.commentLeader = DecodeAt(scanner_.next().text).substr(0, kCommentLeaderLimit);
+            expectSemicolonAfter("Comment");
+        }
+
+        archive_.version = 0;
+        if (atKeyword("CmsVersion")) {
+            scanner_.next();
+            archive_.version = smallNumber(optionalNumber());
+            expectSemicolonAfter("CmsVersion");
+        }
+        archive_.binary = 0;
+        if (archive_.version > 1 && atKeyword("Binary")) {
+            scanner_.next();
+            archive_.binary = smallNumber(optionalNumber()) != 0 ? 1 : 0;
+            expectSemicolonAfter("Binary");
+        }
+    }
+
+    static int smallNumber(const std::optional<std::string>& number) {
+        if (!number || FieldCount(*number) != 1 || number->size() > 6)
+            return 0;
+        return std::stoi(*number);
+    }
+
+    void readPairs(std::vector<NamedNumber>& pairs, Msg missingColon, Msg missingNumber,
+                   Msg needsDelta) {
+        while (std::optional<std::string> name = optionalIdentifier()) {
+            if (!atKind(TokenKind::Colon))
+                Fail(missingColon);
+            scanner_.next();
+            std::optional<std::string> number = optionalNumber();
+            if (!number || FieldCount(*number) == 0)
+                Fail(missingNumber);
+            if (needsDelta != Msg::None && !IsRevisionNumber(*number))
+                Fail(needsDelta);
+            pairs.push_back({*name, *number});
+        }
+    }
+
+    void readDeltas() {
+        while (atKind(TokenKind::Number)) {
+            Delta delta;
+            delta.number = NormalizeNumber(scanner_.next().text);
+            if (!IsRevisionNumber(delta.number))
+                Fail(Msg::CmsDeltaNumberRequired);
+
+            expectKeyword("Date", Msg::CmsMissingKeyword, "Date");
+            const std::optional<std::string> date = optionalNumber();
+            if (!date)
+                Fail(Msg::CmsMissingKeyword, "Date");
+            delta.date = *date;
+            expectSemicolonAfter("Date");
+
+            expectKeyword("Author", Msg::CmsMissingKeyword, "Author");
+            const std::optional<std::string> author = optionalIdentifier();
+            if (!author)
+                Fail(Msg::CmsMissingKeyword, "Author");
+            delta.author = *author;
+            expectSemicolonAfter("Author");
+
+            expectKeyword("State", Msg::CmsMissingKeyword, "State");
+            delta.state = optionalIdentifier().value_or("");
+            expectSemicolonAfter("State");
+
+            expectKeyword("Branches", Msg::CmsMissingBranches);
+            while (std::optional<std::string> branch = optionalNumber()) {
+                if (!IsRevisionNumber(*branch))
+                    Fail(Msg::CmsDeltaNumberRequired);
+                delta.branches.push_back(*branch);
+            }
+            expectSemicolon(Msg::CmsMissingSemicolonBranches);
+
+            expectKeyword("Next", Msg::CmsMissingNext);
+            if (std::optional<std::string> next = optionalNumber()) {
+                if (!IsRevisionNumber(*next))
+                    Fail(Msg::CmsDeltaNumberRequired);
+                delta.next = *next;
+            }
+            expectSemicolon(Msg::CmsMissingSemicolonNext);
+
+            const std::string number = delta.number;
+            if (!archive_.addDelta(std::move(delta)))
+                Fail(Msg::CmsDuplicateDelta, number);
+        }
+    }
+
+    void expectKeyword(std::string_view keyword, Msg missing, const char* argument) {
+        if (!atKeyword(keyword))
+            Fail(missing, argument);
+        scanner_.next();
+    }
+
+    void readDescription() {
+        expectKeyword("Description", Msg::CmsMissingDescription);
+        archive_.description = DecodeAt(string(Msg::CmsMissingDescription));
+    }
+
+    void readTexts() {
+        while (atKind(TokenKind::Number)) {
+            const std::string number = NormalizeNumber(scanner_.next().text);
+            Delta* delta = archive_.findDelta(number);
+            if (!delta)
+                Fail(Msg::CmsNoDeltaForRevision, number);
+            if (delta->hasText)
+                Fail(Msg::CmsDuplicateDelta, number);
+            expectKeyword("Log", Msg::CmsMissingLog);
+            delta->log = DecodeAt(string(Msg::CmsMissingLog));
+            expectKeyword("Text", Msg::CmsMissingDeltaText);
+            delta->text = EncodedText(text_, string(Msg::CmsMissingDeltaText));
+            delta->hasText = true;
+        }
+        if (!atKind(TokenKind::End))
+            Fail(Msg::CmsExpectingEof);
+    }
+
+    std::shared_ptr<const std::string> text_;
+    std::string name_;
+    ArchiveScanner scanner_;
+    Archive archive_;
+};
+
+} // namespace
+
+Archive ReadArchive(std::string bytes, std::string_view name) {
+    if (bytes.find('\r') != std::string::npos)
+        bytes = FromCrLf(bytes);
+    return ArchiveReader(std::make_shared<const std::string>(std::move(bytes)), name).read();
+}
+
+Archive ReadArchiveFile(const std::string& path) {
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes)
+        Fail(Msg::CmsFileNotFound, path);
+    return ReadArchive(std::move(*bytes), path);
+}
+
+} // namespace scrib::cms

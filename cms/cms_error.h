@@ -1,0 +1,20 @@
+// The failure of a CMS operation, carrying the message the user sees.
+#pragma once
+
+#include "frame/core/messages.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace scrib::cms {
+
+class CmsError : public std::runtime_error {
+public:
+    explicit CmsError(const std::string& message) : std::runtime_error(message) {}
+};
+
+template <typename... Args> [[noreturn]] void Fail(Msg id, const Args&... args) {
+    throw CmsError(MessageFormat(id, args...));
+}
+
+} // namespace scrib::cms

@@ -1,0 +1,130 @@
+#include "cms/text_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scrib::cms {
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    const char* cursor = text.data();
+    const char* const end = text.data() + text.size();
+    while (cursor < end) {
+        const char* newline = static_cast<const char*>(
+            std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor)));
+        if (!newline) {
+            lines.emplace_back(cursor, static_cast<std::size_t>(end - cursor));
+            break;
+        }
+        const char* lineEnd = newline;
+        if (lineEnd > cursor && lineEnd[-1] == '\r')
+            --lineEnd;
+        lines.emplace_back(cursor, static_cast<std::size_t>(lineEnd - cursor));
+        cursor = newline + 1;
+    }
+    return lines;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+TextLines MakeTextLines(std::string bytes) {
+    TextLines text;
+    text.bytes = std::make_shared<const std::string>(std::move(bytes));
+    text.lines = SplitLines(*text.bytes);
+    return text;
+}
+
+std::optional<TextLines> ReadTextLines(const std::string& path) {
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return MakeTextLines(std::move(*bytes));
+}
+
+std::string FromCrLf(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n')
+            result += text[i];
+    return result;
+}
+
+std::string ToCrLf(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+std::string JoinCrLf(std::span<const std::string_view> lines) {
+    std::size_t size = 0;
+    for (std::string_view line : lines)
+        size += line.size() + 2;
+    std::string result;
+    result.reserve(size);
+    for (std::string_view line : lines) {
+        result += line;
+        result += "\r\n";
+    }
+    return result;
+}
+
+bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path directory = target.parent_path();
+    if (directory.empty())
+        directory = ".";
+    std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    std::size_t written = 0;
+    bool ok = true;
+    while (ok && written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        ok = put > 0;
+        if (ok)
+            written += static_cast<std::size_t>(put);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    // mkstemp creates the file 0600; a text file gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::fchmod(fd, 0666 & ~mask) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+} // namespace scrib::cms
