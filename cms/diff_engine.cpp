@@ -135,8 +135,18 @@ std::string MakeEditScript(std::span<const std::string_view> from,
     return EditScriptText(DiffLines(from, to), to);
 }
 
-std::string PatchChecksumLine(long sourceChecksum, long resultChecksum) {
-    return Format("@\n%10ld %10ld\n", sourceChecksum, resultChecksum);
+std::string DiffScript(std::span<const std::string_view> a, std::span<const std::string_view> b,
+                       unsigned options) {
+    // A patch script must rebuild `b` exactly, whatever the comparison options.
+    if (options & kDiffPatchScript)
+        options &= ~(kDiffIgnoreWhiteSpace | kDiffIgnoreCase);
+    const std::vector<Change> changes = DiffLines(a, b, options);
+    if (changes.empty())
+        return {};
+    std::string script = EditScriptText(changes, b);
+    if (options & kDiffPatchScript)
+        script += Format("@\n%10ld %10ld\n", LinesChecksum(a), LinesChecksum(b));
+    return script;
 }
 
 int DiffFiles(DiffRequest& request) {
@@ -144,21 +154,14 @@ int DiffFiles(DiffRequest& request) {
     const std::optional<TextLines> file2 = ReadTextLines(request.file2);
     if (!file1 || !file2)
         return kDiffFailed;
-    // A patch script must rebuild file2 exactly, whatever the comparison options.
-    const unsigned compareOptions =
-        (request.options & kDiffPatchScript) && !(request.options & kDiffChangeList)
-            ? request.options & ~(kDiffIgnoreWhiteSpace | kDiffIgnoreCase)
-            : request.options;
-    request.changes = DiffLines(file1->lines, file2->lines, compareOptions);
     if (request.options & kDiffChangeList) {
+        request.changes = DiffLines(file1->lines, file2->lines, request.options);
         fillChangeTexts(request.changes, file2->lines, request.options);
         return request.changes.empty() ? kDiffIdentical : kDiffDifferent;
     }
-    if (request.changes.empty())
+    const std::string script = DiffScript(file1->lines, file2->lines, request.options);
+    if (script.empty())
         return kDiffIdentical;
-    std::string script = EditScriptText(request.changes, file2->lines);
-    if (request.options & kDiffPatchScript)
-        script += PatchChecksumLine(LinesChecksum(file1->lines), LinesChecksum(file2->lines));
     if (!WriteFileReplacing(request.outputFile, ToCrLf(script)))
         return kDiffFailed;
     return kDiffDifferent;

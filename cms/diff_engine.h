@@ -61,7 +61,11 @@ std::string EditScriptText(std::span<const Change> changes, std::span<const std:
 std::string MakeEditScript(std::span<const std::string_view> from,
                            std::span<const std::string_view> to);
 
-// The checksum line that ends a patch script.
-std::string PatchChecksumLine(long sourceChecksum, long resultChecksum);
+// What DiffFiles writes for two texts (LF line ends): the edit script, with
+// kDiffPatchScript followed by "@" and the checksums of both (computed with the
+// white-space and case options off, so that it rebuilds `b` exactly). Empty
+// when the texts are the same under the options.
+std::string DiffScript(std::span<const std::string_view> a, std::span<const std::string_view> b,
+                       unsigned options);
 
 } // namespace scrib::cms

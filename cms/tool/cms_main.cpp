@@ -1,0 +1,277 @@
+// The cms command line: the difference engine and archives outside the IDE.
+#include "cms/archive_reader.h"
+#include "cms/archive_writer.h"
+#include "cms/cms_error.h"
+#include "cms/diff_engine.h"
+#include "cms/patch_script.h"
+#include "cms/rcs_file.h"
+#include "cms/revision_text.h"
+#include "cms/text_file.h"
+#include "cms/uuencode.h"
+#include "platform/ui_services.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace scrib::cms {
+namespace {
+
+enum ExitCode { kSuccess = 0, kDifferent = 1, kTrouble = 2 };
+
+// Boxes become lines on standard error; questions take the answer the command
+// line gave.
+class CommandLineUi : public platform::ConsoleUi {
+public:
+    explicit CommandLineUi(bool answerYes) : answerYes_(answerYes) {}
+    void showError(std::string_view, std::string_view text) override { say(text); }
+    void showMessage(std::string_view, std::string_view text) override { say(text); }
+    bool askYesNo(std::string_view, std::string_view text) override {
+        say(std::string(text) + (answerYes_ ? " yes (-f)" : " no"));
+        return answerYes_;
+    }
+
+private:
+    static void say(std::string_view text) {
+        std::fprintf(stderr, "cms: %.*s\n", static_cast<int>(text.size()), text.data());
+    }
+    bool answerYes_;
+};
+
+void complain(const std::string& text) {
+    std::fprintf(stderr, "cms: %s\n", text.c_str());
+}
+
+// Options (with their values) and the remaining operands of one command.
+struct Arguments {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> files;
+};
+
+// `withValue` lists the options that take a value.
+std::optional<Arguments> parse(std::span<char*> args, std::span<const std::string_view> flags,
+                               std::span<const std::string_view> withValue) {
+    Arguments parsed;
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string arg = args[i];
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+            parsed.files.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            parsed.options[arg] = "";
+        } else if (std::find(withValue.begin(), withValue.end(), arg) != withValue.end() &&
+                   i + 1 < args.size()) {
+            parsed.options[arg] = args[++i];
+        } else {
+            complain(
+                MessageFormat(Msg::CmsToolBadUsage, MessageFormat(Msg::CmsToolUnknownOption, arg)));
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+bool wrongCount(const Arguments& arguments, std::size_t expected, const char* command) {
+    if (arguments.files.size() == expected)
+        return false;
+    complain(
+        MessageFormat(Msg::CmsToolBadUsage, MessageFormat(Msg::CmsToolWrongArguments, command)));
+    return true;
+}
+
+void writeOut(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+bool refuseExisting(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return false;
+    complain(MessageFormat(Msg::CmsToolWillNotOverwrite, path));
+    return true;
+}
+
+int diffCommand(std::span<char*> args) {
+    static constexpr std::string_view flags[] = {"-b", "-i", "--patch"};
+    const std::optional<Arguments> arguments = parse(args, flags, {});
+    if (!arguments || wrongCount(*arguments, 2, "diff"))
+        return kTrouble;
+    unsigned options = 0;
+    if (arguments->options.count("-b"))
+        options |= kDiffIgnoreWhiteSpace;
+    if (arguments->options.count("-i"))
+        options |= kDiffIgnoreCase;
+    if (arguments->options.count("--patch"))
+        options |= kDiffPatchScript;
+    std::optional<TextLines> texts[2];
+    for (int k = 0; k < 2; ++k) {
+        texts[k] = ReadTextLines(arguments->files[static_cast<std::size_t>(k)]);
+        if (!texts[k]) {
+            complain(
+                MessageFormat(Msg::CmsFileNotFound, arguments->files[static_cast<std::size_t>(k)]));
+            return kTrouble;
+        }
+    }
+    const std::string script = DiffScript(texts[0]->lines, texts[1]->lines, options);
+    writeOut(ToCrLf(script));
+    return script.empty() ? kSuccess : kDifferent;
+}
+
+int applyCommand(std::span<char*> args) {
+    static constexpr std::string_view flags[] = {"-f"};
+    const std::optional<Arguments> arguments = parse(args, flags, {});
+    if (!arguments || wrongCount(*arguments, 3, "apply"))
+        return kTrouble;
+    CommandLineUi ui(arguments->options.count("-f") > 0);
+    platform::ScopedUi scoped(ui);
+    return ApplyPatch(arguments->files[0], arguments->files[1], arguments->files[2]) ? kSuccess
+                                                                                     : kTrouble;
+}
+
+int catCommand(std::span<char*> args) {
+    static constexpr std::string_view withValue[] = {"-r"};
+    const std::optional<Arguments> arguments = parse(args, {}, withValue);
+    if (!arguments || wrongCount(*arguments, 1, "cat"))
+        return kTrouble;
+    const auto revision = arguments->options.find("-r");
+    const Archive archive = ReadArchiveFile(arguments->files[0]);
+    const std::string number =
+        ResolveRevision(archive, revision == arguments->options.end() ? "" : revision->second);
+    const std::string text = JoinCrLf(RevisionLines(archive, number).lines());
+    if (!archive.binary) {
+        writeOut(text);
+        return kSuccess;
+    }
+    const std::optional<std::string> bytes = Uudecode(text);
+    if (!bytes) {
+        complain(MessageFormat(Msg::CmsBadUuencoding, arguments->files[0]));
+        return kTrouble;
+    }
+    writeOut(*bytes);
+    return kSuccess;
+}
+
+std::string joinPairs(const std::vector<NamedNumber>& pairs) {
+    std::string text;
+    for (const NamedNumber& pair : pairs)
+        text += " " + pair.name + ":" + pair.number;
+    return text;
+}
+
+std::string withLineEnd(std::string text) {
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    return text;
+}
+
+int logCommand(std::span<char*> args) {
+    const std::optional<Arguments> arguments = parse(args, {}, {});
+    if (!arguments || wrongCount(*arguments, 1, "log"))
+        return kTrouble;
+    const Archive archive = ReadArchiveFile(arguments->files[0]);
+    std::string access;
+    for (const std::string& user : archive.accessList)
+        access += " " + user;
+    const std::string separator(28, '-');
+    std::string out =
+        MessageFormat(Msg::CmsLogHeader, arguments->files[0], archive.head, archive.defaultBranch,
+                      joinPairs(archive.locks), joinPairs(archive.revNames), access,
+                      static_cast<int>(archive.deltas().size()), withLineEnd(archive.description));
+    for (const Delta* delta : archive.treeOrder()) {
+        out += separator + "\n";
+        out += MessageFormat(Msg::CmsLogRevision, delta->number,
+                             delta->lockedBy.empty()
+                                 ? std::string()
+                                 : MessageFormat(Msg::CmsLogLockedBy, delta->lockedBy),
+                             delta->date, delta->author, delta->state);
+        if (!delta->branches.empty()) {
+            std::string branches;
+            for (const std::string& branch : delta->branches)
+                branches += " " + branch;
+            out += MessageFormat(Msg::CmsLogBranches, branches);
+        }
+        out += withLineEnd(delta->log);
+    }
+    out += std::string(77, '=') + "\n";
+    writeOut(ToCrLf(out));
+    return kSuccess;
+}
+
+int convertCommand(std::span<char*> args, bool import) {
+    const std::optional<Arguments> arguments = parse(args, {}, {});
+    if (!arguments || wrongCount(*arguments, 2, import ? "import-rcs" : "export-rcs"))
+        return kTrouble;
+    const std::string& from = arguments->files[0];
+    const std::string& to = arguments->files[1];
+    if (refuseExisting(to))
+        return kTrouble;
+    std::size_t revisions = 0;
+    bool written = false;
+    if (import) {
+        std::optional<std::string> bytes = ReadFileBytes(from);
+        if (!bytes)
+            Fail(Msg::CmsFileNotFound, from);
+        const Archive archive = ImportRcs(std::move(*bytes), from);
+        revisions = archive.deltas().size();
+        written = WriteArchiveFile(to, archive);
+    } else {
+        const Archive archive = ReadArchiveFile(from);
+        revisions = archive.deltas().size();
+        // RCS files are Unix text files: LF line ends.
+        written = WriteFileReplacing(to, ExportRcs(archive));
+    }
+    if (!written) {
+        complain(MessageFormat(Msg::CmsCannotWrite, to));
+        return kTrouble;
+    }
+    std::fprintf(stderr, "cms: %s\n",
+                 MessageFormat(Msg::CmsToolConverted, to, static_cast<int>(revisions)).c_str());
+    return kSuccess;
+}
+
+int run(int argc, char** argv) {
+    if (argc < 2) {
+        complain(MessageFormat(Msg::CmsToolBadUsage, std::string("a command is missing")));
+        return kTrouble;
+    }
+    const std::string command = argv[1];
+    std::span<char*> args(argv + 2, static_cast<std::size_t>(argc - 2));
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::printf("%s\n", std::string(MessageText(Msg::CmsToolUsage)).c_str());
+        return kSuccess;
+    }
+    try {
+        if (command == "diff")
+            return diffCommand(args);
+        if (command == "apply")
+            return applyCommand(args);
+        if (command == "cat")
+            return catCommand(args);
+        if (command == "log")
+            return logCommand(args);
+        if (command == "import-rcs")
+            return convertCommand(args, true);
+        if (command == "export-rcs")
+            return convertCommand(args, false);
+    } catch (const CmsError& error) {
+        complain(error.what());
+        return kTrouble;
+    }
+    complain(
+        MessageFormat(Msg::CmsToolBadUsage, MessageFormat(Msg::CmsToolUnknownCommand, command)));
+    return kTrouble;
+}
+
+} // namespace
+} // namespace scrib::cms
+
+int main(int argc, char** argv) {
+    return scrib::cms::run(argc, argv);
+}
