@@ -154,6 +154,10 @@ struct Project {
     std::int32_t fortranFlags = 0;
     std::string eiffelRootClass;
     std::string eiffelRootProcedure;
+    // The last build: make's exit code (-1 while a build is pending or when make
+    // could not start) and the milliseconds it ran. Not stored.
+    int exitCode = -1;
+    std::uint32_t buildTicks = 0;
     // CMS users in upper case; the project's creator comes first.
     std::vector<std::string> users;
     CmsOptions cmsOptions;

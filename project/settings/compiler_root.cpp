@@ -95,9 +95,13 @@ bool WriteCompilerKeys(const std::string& root) {
     return true;
 }
 
-std::optional<std::string> ReadCompilerRoot() {
+std::optional<std::string> ReadIncludePath() {
     auto key = platform::registry().currentUser().openKey("Software\\mox\\Compiler");
-    auto includePath = key ? key->readValue("includepath") : std::nullopt;
+    return key ? key->readValue("includepath") : std::nullopt;
+}
+
+std::optional<std::string> ReadCompilerRoot() {
+    auto includePath = ReadIncludePath();
     if (!includePath)
         return std::nullopt;
     const auto slash = includePath->rfind('/');

@@ -25,6 +25,9 @@ bool WriteCompilerKeys(const std::string& root);
 // missing, or after "Incorrect path for compiler in registry" when it has no '/'.
 std::optional<std::string> ReadCompilerRoot();
 
+// `includepath` of Software\mox\Compiler: the include directories the tools use.
+std::optional<std::string> ReadIncludePath();
+
 // The General page's change of the compiler root: an absolute path holding
 // bin/mox.exe and lib/kernel32.lib; then both keys are rewritten.
 bool ChangeCompilerRoot(std::string directory);

@@ -51,10 +51,14 @@ std::string projectToReopen(const std::vector<std::string>& projectNames) {
     return {};
 }
 
-void loadProject(IdeState& state, const std::string& name) {
+} // namespace
+
+bool LoadProjectSettings(const std::string& name) {
+    IdeState& state = ideState();
     SettingsKeysScope scope;
+    state.project = Project{};
     if (!OpenExistingProjectKey(name))
-        return;
+        return false;
     Project& project = state.project;
     project.name = name;
     project.projectPath = currentDirectory();
@@ -68,9 +72,8 @@ void loadProject(IdeState& state, const std::string& name) {
         project.errorFile = (makeDir.empty() ? std::string(".") : makeDir) + '/' +
                             fs::path(name).filename().string() + ".err";
     }
+    return true;
 }
-
-} // namespace
 
 int NormalizeTabSize(int tabSize) {
     return tabSize >= 1 && tabSize <= 8 ? tabSize : 4;
@@ -109,7 +112,7 @@ void LoadSettings() {
         state.settings.winHelpDataBase = state.compilerRoot + "/bin/win32hlp.hlp";
 
     if (!projectName.empty())
-        loadProject(state, projectName);
+        LoadProjectSettings(projectName);
 }
 
 } // namespace scrib

@@ -41,4 +41,9 @@ bool SaveSettings() {
     return !state.project.isOpen() || saveProjectValues(state);
 }
 
+bool SaveProjectSettings() {
+    IdeState& state = ideState();
+    return !state.savingEnabled || !state.project.isOpen() || saveProjectValues(state);
+}
+
 } // namespace scrib

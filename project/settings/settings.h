@@ -38,6 +38,14 @@ void LoadSettings();
 // failed (after the error box).
 bool SaveSettings();
 
+// Makes the project `name` current with the values of its key, as start-up does
+// for the project open at exit; the files and the CMS set-up come with
+// LoadProjectData. False (and no project) when the key does not exist.
+bool LoadProjectSettings(const std::string& name);
+
+// The project key's share of SaveSettings, without the global values.
+bool SaveProjectSettings();
+
 // The parts of SaveProjectData and LoadProjectData.
 inline constexpr int kProjectFilesPart = 1; // files, dependencies, users, CMS set-up, flags
 inline constexpr int kProjectReleasesPart = 2;

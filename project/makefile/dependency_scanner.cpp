@@ -1,0 +1,45 @@
+#include "project/makefile/dependency_scanner.h"
+
+#include "frame/core/report.h"
+#include "project/project_paths.h"
+#include "project/run_and_wait.h"
+#include "project/settings/settings.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace scrib {
+
+DependencyScanner::DependencyScanner(std::vector<std::string> includeDirectories,
+                                     std::string scratchFile)
+    : includeDirectories_(std::move(includeDirectories)), scratchFile_(std::move(scratchFile)) {}
+
+std::string DependencyScanner::commandLine(const std::string& source) const {
+    std::string command = ideState().compilerRoot + "/bin/mox.exe -M -Fo" + scratchFile_ + ' ';
+    for (const std::string& directory : includeDirectories_)
+        command += "-I" + directory + ' ';
+    return command + ' ' + source;
+}
+
+std::vector<std::string> DependencyScanner::dependenciesOf(const std::string& source) {
+    std::vector<std::string> lines;
+    if (failed_ || !IsFile(source))
+        return lines;
+    const std::string command = commandLine(source);
+    const int exitCode = RunAndWait(command);
+    if (exitCode != 0) {
+        failed_ = true;
+        ReportError(MessageFormat(Msg::DependenciesFailed, command, exitCode));
+    } else {
+        std::ifstream in(scratchFile_, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (line.ends_with('\r'))
+                line.pop_back();
+            lines.push_back(std::move(line));
+        }
+    }
+    std::remove(scratchFile_.c_str());
+    return lines;
+}
+
+} // namespace scrib

@@ -1,0 +1,25 @@
+// The option texts the makefile is written with: CFLAGS from the include
+// directories, the definitions and the compiler flags; FFLAGS from the Fortran
+// flags; the link options from the project type and the linker flags.
+#pragma once
+
+#include "project/project.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scrib {
+
+// The directories of `includes`, split at ';'.
+std::vector<std::string> IncludeDirectories(std::string_view includes);
+// The definitions of `defines`: split at ';', else at ',', else at blanks.
+std::vector<std::string> SplitDefinitions(std::string_view defines);
+
+std::string CompilerFlagsText(const Project& project);
+std::string FortranFlagsText(std::int32_t fortranFlags);
+// For projects that are not static libraries.
+std::string LinkOptionsText(const Project& project);
+
+} // namespace scrib

@@ -1,0 +1,12 @@
+#include "project/notify.h"
+
+#include "frame/core/messages.h"
+#include "platform/ui_services.h"
+
+namespace scrib {
+
+void ShowInformation(std::string_view text) {
+    platform::ui().showMessage(MessageText(Msg::InformationTitle), text);
+}
+
+} // namespace scrib

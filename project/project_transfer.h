@@ -1,0 +1,43 @@
+// Export and import of a project as a text file (.prj): a header line, the
+// project's key path, then one "name<TAB>value" line per value of the key.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace scrib {
+
+inline constexpr std::string_view kProjectFileHeader = "Scrib project file. Do NOT edit";
+
+using ProjectValues = std::vector<std::pair<std::string, std::string>>;
+
+struct ProjectFile {
+    std::string keyPath;
+    std::string projectName; // the key path's last component
+    ProjectValues values;
+};
+
+std::string FormatProjectFile(std::string_view keyPath, const ProjectValues& values);
+
+// The whole file checked before anything is written: the header, a key path
+// naming a project under Software\mox\Scrib, and lines of a blank-free name,
+// blanks or tabs and the value. None, after the message naming the problem.
+std::optional<ProjectFile> ParseProjectFile(std::string_view text, std::string_view fileName);
+
+// The values as they are stored under `newDirectory`: the project and sources
+// paths become it, the make directory keeps its last component inside it, and
+// every path under the old project directory (a value's start, or an entry of
+// the include list) moves with it.
+ProjectValues RelocateProjectValues(const ProjectValues& values, const std::string& newDirectory);
+
+// "Export..." of `name` into "<current directory>/<name>.prj". True when written.
+bool ExportProject(const std::string& name);
+// The "Export..." command: chooses the project first.
+void ExportProjectCommand();
+// "Import...": the file, the new directory, the key, then the project is opened.
+bool ImportProject();
+
+} // namespace scrib
