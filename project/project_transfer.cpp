@@ -182,7 +182,7 @@ bool ExportProject(const std::string& name) {
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        ReportError(MessageFormat(Msg::CannotOpenForWriting, path));
+        ReportError(MessageFormat(Msg::FileNotWritable, path));
         return false;
     }
     out << FormatProjectFile(projectKeyPath(name), values);

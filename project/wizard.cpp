@@ -90,7 +90,7 @@ std::string WizardCommandLine(const Project& project, const std::string& answerF
 int RunWizard(Project& project) {
     const std::string answerFile = makeAnswerFile();
     if (answerFile.empty()) {
-        ReportError(MessageFormat(Msg::CannotOpenForWriting, CurrentDirectory()));
+        ReportError(MessageFormat(Msg::FileNotWritable, CurrentDirectory()));
         return 0;
     }
     const std::string commandLine = WizardCommandLine(project, answerFile);
