@@ -1,0 +1,103 @@
+// The x86 processor of the emulated program: Unicorn in 32-bit protected mode,
+// user-mode segments from a GDT of our own (FS selects the running thread's TEB),
+// and the reasons an emulation run stopped.
+#pragma once
+
+#include "emulator/core/guest_memory.h"
+#include "platform/debugapi/debug_types.h"
+
+#include <atomic>
+#include <cstdint>
+
+struct uc_struct;
+struct uc_context;
+
+namespace emulator {
+
+enum class Register {
+    Eax,
+    Ecx,
+    Edx,
+    Ebx,
+    Esp,
+    Ebp,
+    Esi,
+    Edi,
+    Eip,
+    Eflags,
+};
+
+// Why a run of the processor ended.
+struct CpuStop {
+    enum class Kind {
+        Interrupted, // uc_emu_stop from outside, or the run reached address 0
+        Interrupt,   // an interrupt instruction or a processor exception
+        MemoryFault, // an access the page protections do not allow
+        InvalidInstruction,
+    };
+    Kind kind = Kind::Interrupted;
+    std::uint32_t interrupt = 0; // Interrupt: the vector
+    std::uint32_t faultAddress = 0;
+    Access faultAccess = Access::Read;
+};
+
+class Cpu {
+public:
+    // User-mode selectors, as the programs expect to see them.
+    static constexpr std::uint32_t kUserCode = 0x1B;
+    static constexpr std::uint32_t kUserData = 0x23;
+    static constexpr std::uint32_t kTebSelector = 0x3B;
+    static constexpr std::uint32_t kTebLimit = 0x1FFF;
+
+    Cpu();
+    ~Cpu();
+    Cpu(const Cpu&) = delete;
+    Cpu& operator=(const Cpu&) = delete;
+
+    uc_struct* engine() const { return uc_; }
+
+    // Builds the GDT in a page of its own at `gdtPage` (reserved and committed by
+    // the caller as GuestMemory pages) and enters user mode.
+    void enterUserMode(GuestMemory& memory, std::uint32_t gdtPage);
+    // Points FS at a thread's TEB.
+    void selectTeb(GuestMemory& memory, std::uint32_t teb);
+    // The x87 and SSE state of a new thread.
+    void resetFloatingPoint();
+
+    std::uint32_t get(Register r) const;
+    // The x87 status word.
+    std::uint32_t floatingPointStatus() const;
+    void set(Register r, std::uint32_t value);
+
+    // The registers the context flags name; unnamed members are left as they are.
+    void readContext(platform::debugapi::Context& context) const;
+    // Writes the registers the context flags name. Segment registers stay the
+    // user-mode ones and EFLAGS keeps its system bits, as the platform does.
+    void writeContext(const platform::debugapi::Context& context);
+
+    // Runs from `eip` until something stops the processor.
+    CpuStop run(std::uint32_t eip);
+    // Stops a run from another thread; harmless when none is under way.
+    void interrupt();
+
+    // The whole processor state, for switching threads.
+    uc_context* allocateState() const;
+    void freeState(uc_context* state) const;
+    void saveState(uc_context* state) const;
+    void restoreState(uc_context* state);
+
+private:
+    static void onInterrupt(uc_struct* uc, std::uint32_t vector, void* self);
+    static bool onInvalidMemory(uc_struct* uc, int type, std::uint64_t address, int size,
+                                std::int64_t value, void* self);
+    static bool onInvalidInstruction(uc_struct* uc, void* self);
+    static void onMemoryAccess(uc_struct* uc, int type, std::uint64_t address, int size,
+                               std::int64_t value, void* self);
+
+    uc_struct* uc_ = nullptr;
+    std::uint32_t gdt_ = 0;
+    CpuStop stop_;
+    bool stopRecorded_ = false;
+};
+
+} // namespace emulator
