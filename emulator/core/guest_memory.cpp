@@ -164,8 +164,10 @@ void GuestMemory::mapRun(Reservation& r, std::uint32_t first, std::uint32_t coun
                          std::uint32_t protect) {
     const std::uint64_t address = r.base + std::uint64_t{first} * kPageSize;
     const std::size_t bytes = std::size_t{count} * kPageSize;
-    if (committed)
+    if (committed) {
+        forgetCode(static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(bytes));
         uc_mem_protect(uc_, address, bytes, unicornPermissions(protect));
+    }
     else
         uc_mem_map_ptr(uc_, address, bytes, unicornPermissions(protect),
                        r.host + std::size_t{first} * kPageSize);
@@ -189,7 +191,6 @@ bool GuestMemory::commit(std::uint32_t address, std::uint32_t size, std::uint32_
     }
     for (std::uint32_t page = first; page <= last; ++page)
         r->pages[page] = protect;
-    forgetCode(r->base + first * kPageSize, (last - first + 1) * kPageSize);
     return true;
 }
 
@@ -204,11 +205,11 @@ bool GuestMemory::decommit(std::uint32_t address, std::uint32_t size) {
         if (r->pages[page] == 0)
             continue;
         const std::uint32_t at = r->base + page * kPageSize;
+        forgetCode(at, kPageSize);
         uc_mem_unmap(uc_, at, kPageSize);
         madvise(r->host + std::size_t{page} * kPageSize, kPageSize, MADV_DONTNEED);
         r->pages[page] = 0;
     }
-    forgetCode(r->base + first * kPageSize, (last - first + 1) * kPageSize);
     return true;
 }
 
@@ -238,9 +239,10 @@ bool GuestMemory::protect(std::uint32_t address, std::uint32_t size, std::uint32
     oldProtect = r->pages[first];
     for (std::uint32_t page = first; page <= last; ++page)
         r->pages[page] = newProtect;
+    // Translated code of these pages goes before Unicorn remaps them.
+    forgetCode(r->base + first * kPageSize, (last - first + 1) * kPageSize);
     uc_mem_protect(uc_, r->base + std::uint64_t{first} * kPageSize,
                    std::size_t{last - first + 1} * kPageSize, unicornPermissions(newProtect));
-    forgetCode(r->base + first * kPageSize, (last - first + 1) * kPageSize);
     return true;
 }
 
