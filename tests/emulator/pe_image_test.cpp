@@ -133,9 +133,9 @@ TEST(PeImage, AppliesRelocationsOfEveryType) {
     EXPECT_FALSE(ApplyRelocations(mapped, {{0, 10, 0}}, 1, error));
 }
 
-TEST(PeImage, ReadsAProgramBuiltByTheCrossCompiler) {
+TEST(PeImage, ReadsAProgramBuiltByTheToolChain) {
     std::string error;
-    auto image = Image::load(EMULATOR_SAMPLE_DIR "/hello.exe", error);
+    auto image = Image::load(EMULATOR_PROGRAM_DIR "/hello.exe", error);
     ASSERT_TRUE(image) << error;
     EXPECT_FALSE(image->isDll());
     EXPECT_EQ(image->optionalHeader().subsystem, kSubsystemWindowsCui);
@@ -299,7 +299,7 @@ TEST(PeImage, RefusesDamagedTablesWithAClearError) {
 
 TEST(PeImage, RefusesACutOffSymbolTable) {
     std::string error;
-    auto image = Image::load(EMULATOR_SAMPLE_DIR "/hello.exe", error);
+    auto image = Image::load(EMULATOR_PROGRAM_DIR "/hello.exe", error);
     ASSERT_TRUE(image) << error;
     std::vector<std::uint8_t> bytes(image->fileBytes().begin(), image->fileBytes().end());
     // The string table is the last thing in the file.

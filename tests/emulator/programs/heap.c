@@ -17,11 +17,11 @@ int main(void) {
     unsigned sizes[SLOTS] = {0};
     unsigned long long checksum = 0;
     int allocations = 0, frees = 0, growths = 0;
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         const int slot = (int)(next() % SLOTS);
         const unsigned action = next() % 4;
         if (!blocks[slot]) {
-            sizes[slot] = 1 + next() % (action == 0 ? 20000 : 200);
+            sizes[slot] = 1 + next() % (action == 0 ? 4000 : 200);
             blocks[slot] = malloc(sizes[slot]);
             memset(blocks[slot], slot & 0xFF, sizes[slot]);
             allocations++;

@@ -8,6 +8,8 @@ static int calls;
 
 static void dive(int depth) {
     calls++;
+    if (depth < 0)
+        return;
     if (depth == 0)
         longjmp(outer, 42);
     dive(depth - 1);

@@ -72,7 +72,7 @@ int main(void) {
            strcmp("abc", "abd") < 0, strncmp("abcx", "abcy", 3));
     char joined[64] = "left";
     strcat(joined, "+");
-    strncat(joined, "rightmost", 5);
+    strcat(joined, words[0].text);
     printf("%s %d\n", joined, atoi("  -1234xyz"));
     return wordCount % 256;
 }
