@@ -11,15 +11,17 @@ using regex_detail::MatchOutcome;
 using regex_detail::Program;
 
 int RegexMatch::capturedStart(int group) const {
-    if (group < 0 || group > kMaxGroups)
+    if (!hasMatch() || group < 0 || group > kMaxGroups)
         return -1;
-    return starts_[group];
+    if (slots_[2 * group] < 0 || slots_[2 * group + 1] < 0)
+        return -1; // the group took no part
+    return slots_[2 * group];
 }
 
 int RegexMatch::capturedLength(int group) const {
     if (capturedStart(group) < 0)
         return 0;
-    return ends_[group] - starts_[group];
+    return slots_[2 * group + 1] - slots_[2 * group];
 }
 
 std::string_view RegexMatch::captured(int group) const {
@@ -73,17 +75,9 @@ RegexMatch RegularExpression::match(std::string_view line, std::size_t from) con
     result.line_ = line;
     if (!program_)
         return result;
-    int slots[regex_detail::kSlotCount];
-    const MatchOutcome outcome = regex_detail::findMatch(*program_, line, from, slots);
+    const MatchOutcome outcome =
+        regex_detail::findMatch(*program_, line, from, result.slots_.data());
     result.gaveUp_ = outcome == MatchOutcome::GaveUp;
-    if (outcome != MatchOutcome::Matched)
-        return result;
-    for (int group = 0; group <= RegexMatch::kMaxGroups; ++group) {
-        if (slots[2 * group] < 0 || slots[2 * group + 1] < 0)
-            continue; // the group took no part
-        result.starts_[group] = slots[2 * group];
-        result.ends_[group] = slots[2 * group + 1];
-    }
     return result;
 }
 

@@ -33,7 +33,7 @@ class RegexMatch {
 public:
     static constexpr int kMaxGroups = 9;
 
-    bool hasMatch() const { return starts_[0] >= 0; }
+    bool hasMatch() const { return slots_[0] >= 0; }
     // The work bound was reached before the line was decided (a pathological
     // expression); the line counts as not matching.
     bool gaveUp() const { return gaveUp_; }
@@ -47,9 +47,16 @@ public:
 private:
     friend class RegularExpression;
 
+    using Slots = std::array<int, 2 * (kMaxGroups + 1)>;
+    static constexpr Slots kUnset = [] {
+        Slots slots{};
+        slots.fill(-1);
+        return slots;
+    }();
+
     std::string_view line_;
-    std::array<int, kMaxGroups + 1> starts_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::array<int, kMaxGroups + 1> ends_{};
+    // Start and end of each group, -1 when unset.
+    Slots slots_ = kUnset;
     bool gaveUp_ = false;
 };
 

@@ -1,6 +1,7 @@
 // From the syntax tree to the node program and its hints.
 #include "editor/regex/regex.h"
 #include "editor/regex/regex_program.h"
+#include "editor/regex/regex_start_filter.h"
 
 #include <algorithm>
 
@@ -9,12 +10,6 @@ namespace scrib::regex_detail {
 namespace {
 
 using Kind = SyntaxNode::Kind;
-
-ByteSet singleton(unsigned char c) {
-    ByteSet set;
-    set.set(c);
-    return set;
-}
 
 bool isOneCharacter(const SyntaxNode& node) {
     return (node.kind == Kind::Literal && node.literal.size() == 1) || node.kind == Kind::Any ||
@@ -224,49 +219,6 @@ private:
     std::vector<std::size_t> repeatNodes_;
 };
 
-// Adds the characters that can start a match of `node` to `first`; true when
-// the node can match without taking a character, so what follows counts too.
-// '$' lets nothing through: a match never starts at the end of a line.
-bool addFirstBytes(const SyntaxNode& node, bool foldCase, ByteSet& first) {
-    switch (node.kind) {
-    case Kind::Empty:
-    case Kind::LineStart:
-        return true;
-    case Kind::LineEnd:
-        return false;
-    case Kind::Literal: {
-        const ByteSet c = singleton(static_cast<unsigned char>(node.literal.front()));
-        first |= foldCase ? foldedSet(c) : c;
-        return false;
-    }
-    case Kind::Any:
-        first.set();
-        return false;
-    case Kind::Set:
-        first |= setMembers(node, foldCase);
-        return false;
-    case Kind::Group:
-    case Kind::Plus:
-        return addFirstBytes(node.children.front(), foldCase, first);
-    case Kind::Star:
-    case Kind::Optional:
-        addFirstBytes(node.children.front(), foldCase, first);
-        return true;
-    case Kind::Sequence:
-        for (const SyntaxNode& child : node.children)
-            if (!addFirstBytes(child, foldCase, first))
-                return false;
-        return true;
-    case Kind::Alternation: {
-        bool empty = false;
-        for (const SyntaxNode& child : node.children)
-            empty = addFirstBytes(child, foldCase, first) || empty;
-        return empty;
-    }
-    }
-    return true;
-}
-
 std::string folded(std::string text, bool foldCase) {
     if (foldCase)
         for (char& c : text)
@@ -317,11 +269,6 @@ void computeHints(const SyntaxNode& tree, bool foldCase, Program& program) {
         if (items.front()->isRepetition())
             program.requiredString = literal;
     }
-
-    ByteSet first;
-    program.useFirstBytes = !addFirstBytes(tree, foldCase, first) && !first.all();
-    for (int c = 0; c < 256; ++c)
-        program.firstBytes[c] = first[c];
 }
 
 } // namespace
@@ -338,6 +285,7 @@ CompileResult compileProgram(const SyntaxNode& tree, int groupCount, bool foldCa
     program.groupCount = groupCount;
     program.foldCase = foldCase;
     computeHints(tree, foldCase, program);
+    computeStartFilters(program);
     return result;
 }
 

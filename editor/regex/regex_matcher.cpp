@@ -56,10 +56,6 @@ bool inSet(const std::uint8_t* bits, unsigned char c) {
     return bits[c >> 3] >> (c & 7) & 1;
 }
 
-std::size_t operandSize(const std::uint8_t* operand) {
-    return operand[0] == OpChar ? 2 : operand[0] == OpSet ? kSetSize : 1;
-}
-
 template <bool Fold> unsigned char fold(unsigned char c) {
     if constexpr (Fold)
         return upperCase(c);
@@ -93,18 +89,8 @@ public:
     Matcher(const Program& program, std::string_view line, int* slots)
         : program_(program), code_(program.code.data()),
           text_(reinterpret_cast<const unsigned char*>(line.data())), line_(line),
-          length_(static_cast<int>(line.size())), slots_(slots), stack_(scratch.stack),
-          lineNumber_(++scratch.lineNumber) {
-        std::fill(slots_, slots_ + kSlotCount, -1);
-        const std::size_t bits = static_cast<std::size_t>(program.memoPoints) * (line.size() + 1);
-        useVisited_ = bits <= kMaxVisitedBits;
-        visitedWords_ = useVisited_ ? (bits + 63) / 64 : 0;
-        workLimit_ = kBaseWork + line.size() * (kWorkPerCharacter +
-                                                kWorkPerCharacterAndChoice * program.memoPoints);
-        if (scratch.runs.size() < static_cast<std::size_t>(program.memoPoints))
-            scratch.runs.resize(program.memoPoints);
-        if (lineNumber_ == 0) // wrapped: forget every record
-            std::fill(scratch.runs.begin(), scratch.runs.end(), RunRecord{});
+          length_(static_cast<int>(line.size())), slots_(slots), frames_(scratch.stack) {
+        slots_[0] = -1;
     }
 
     MatchOutcome search(std::size_t from) {
@@ -118,12 +104,18 @@ public:
             return attempt(0, 0);
         if (!program_.prefix.empty())
             return searchFromPrefix(from);
+        const std::uint64_t* pairs = program_.pairs.empty() ? nullptr : program_.pairs.data();
         for (int p = start; p < length_; ++p) {
             if (program_.useFirstBytes) {
                 while (p < length_ && !program_.firstBytes[text_[p]])
                     ++p;
                 if (p == length_)
                     break;
+            }
+            if (pairs && p + 1 < length_) {
+                const unsigned c2 = text_[p + 1];
+                if (!(pairs[text_[p] * 4 + (c2 >> 6)] >> (c2 & 63) & 1))
+                    continue;
             }
             const MatchOutcome outcome = attempt(0, p);
             if (outcome != MatchOutcome::NoMatch)
@@ -137,9 +129,10 @@ private:
         const std::string_view prefix = program_.prefix;
         for (std::size_t p = findLiteral<Fold>(line_, from, prefix); p != std::string_view::npos;
              p = findLiteral<Fold>(line_, p + 1, prefix)) {
-            slots_[0] = static_cast<int>(p);
-            if (run(program_.afterPrefix, static_cast<int>(p + prefix.size())))
+            if (run(program_.afterPrefix, static_cast<int>(p + prefix.size()))) {
+                slots_[0] = static_cast<int>(p);
                 return MatchOutcome::Matched;
+            }
             if (gaveUp_)
                 return MatchOutcome::GaveUp;
         }
@@ -147,8 +140,23 @@ private:
         return MatchOutcome::NoMatch;
     }
 
+    // Set up for running the program; most lines are ruled out before this.
+    void prepare() {
+        prepared_ = true;
+        std::fill(slots_, slots_ + kSlotCount, -1);
+        lineNumber_ = ++scratch.lineNumber;
+        if (lineNumber_ == 0) // wrapped: forget every record
+            std::fill(scratch.runs.begin(), scratch.runs.end(), RunRecord{});
+        if (scratch.runs.size() < static_cast<std::size_t>(program_.memoPoints))
+            scratch.runs.resize(program_.memoPoints);
+        const std::size_t bits = static_cast<std::size_t>(program_.memoPoints) * (length_ + 1);
+        useVisited_ = bits <= kMaxVisitedBits;
+        visitedWords_ = useVisited_ ? (bits + 63) / 64 : 0;
+        workLimit_ = kBaseWork + line_.size() * (kWorkPerCharacter +
+                                                 kWorkPerCharacterAndChoice * program_.memoPoints);
+    }
+
     MatchOutcome attempt(std::uint16_t node, int pos) {
-        slots_[0] = pos;
         if (run(node, pos))
             return MatchOutcome::Matched;
         slots_[0] = -1;
@@ -252,10 +260,16 @@ private:
                                           operandSize(node + kRepeatHeaderSize));
     }
 
-    void push(Frame frame) { stack_.push_back(frame); }
+    void push(Frame frame) {
+        if (depth_ == frames_.size())
+            frames_.resize(depth_ * 2 + 64);
+        frames_[depth_++] = frame;
+    }
 
     bool run(std::uint16_t startNode, int startPos) {
-        const std::size_t base = stack_.size();
+        if (!prepared_)
+            prepare();
+        const std::size_t base = depth_;
         std::uint16_t pc = startNode;
         int pos = startPos;
         for (;;) {
@@ -263,8 +277,9 @@ private:
             bool ok = false;
             switch (node[0]) {
             case OpEnd:
+                slots_[0] = startPos;
                 slots_[1] = pos;
-                stack_.resize(base);
+                depth_ = base;
                 return true;
             case OpChar:
                 ok = pos < length_ && fold<Fold>(text_[pos]) == node[1];
@@ -335,7 +350,7 @@ private:
             if (ok)
                 continue;
             if (gaveUp_ || !backtrack(base, pc, pos)) {
-                stack_.resize(base);
+                depth_ = base;
                 return false;
             }
         }
@@ -343,17 +358,17 @@ private:
 
     // Unwinds to the latest choice still open; false when none is left.
     bool backtrack(std::size_t base, std::uint16_t& pc, int& pos) {
-        while (stack_.size() > base) {
-            Frame& frame = stack_.back();
+        while (depth_ > base) {
+            Frame& frame = frames_[depth_ - 1];
             switch (frame.kind) {
             case Frame::Restore:
                 slots_[frame.slot] = frame.pos;
-                stack_.pop_back();
+                --depth_;
                 break;
             case Frame::Resume:
                 pc = frame.node;
                 pos = frame.pos;
-                stack_.pop_back();
+                --depth_;
                 return true;
             case Frame::GiveBack: {
                 const std::uint8_t* repeat = code_ + frame.node;
@@ -363,7 +378,7 @@ private:
                     return false;
                 if (next < 0) {
                     markTried(repeat, frame.low, frame.end);
-                    stack_.pop_back();
+                    --depth_;
                     break;
                 }
                 pc = afterRepeat(frame.node, repeat);
@@ -382,13 +397,15 @@ private:
     std::string_view line_;
     int length_;
     int* slots_;
-    std::vector<Frame>& stack_;
-    std::uint32_t lineNumber_;
-    bool useVisited_;
+    std::vector<Frame>& frames_; // the backtracking stack: its first depth_ entries
+    std::size_t depth_ = 0;
+    bool prepared_ = false;
+    std::uint32_t lineNumber_ = 0;
+    bool useVisited_ = false;
     bool visitedReady_ = false;
-    std::size_t visitedWords_;
+    std::size_t visitedWords_ = 0;
     std::uint64_t work_ = 0;
-    std::uint64_t workLimit_;
+    std::uint64_t workLimit_ = 0;
     bool gaveUp_ = false;
 };
 

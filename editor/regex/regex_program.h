@@ -46,6 +46,11 @@ inline constexpr std::size_t kSplitSize = 7;
 inline constexpr std::size_t kRepeatHeaderSize = 6;
 inline constexpr std::size_t kSetSize = 33;
 
+// The size of a Repeat's operand, or of any Char, Any or Set node.
+inline std::size_t operandSize(const std::uint8_t* operand) {
+    return operand[0] == OpChar ? 2 : operand[0] == OpSet ? kSetSize : 1;
+}
+
 inline std::uint16_t readU16(const std::uint8_t* at) {
     return static_cast<std::uint16_t>(at[0] | at[1] << 8);
 }
@@ -79,11 +84,13 @@ struct Program {
     bool foldCase = false; // literals are stored upper-cased and compared so
 
     // Skipping ahead. A match can only start at a position holding one of
-    // `firstBytes` (when `useFirstBytes`); it always contains `mustContain`.
-    // When the expression starts with the literal `prefix`, matching resumes at
-    // `afterPrefix` once the prefix is found.
+    // `firstBytes` (when `useFirstBytes`), followed by a character that
+    // `pairs` allows (when not empty: bit c2 of the 256 bits from c1 * 256);
+    // it always contains `mustContain`. When the expression starts with the
+    // literal `prefix`, matching resumes at `afterPrefix` once the prefix is found.
     bool useFirstBytes = false;
     std::array<bool, 256> firstBytes{};
+    std::vector<std::uint64_t> pairs;
     std::string mustContain;
     std::string prefix;
     std::uint16_t afterPrefix = 0;

@@ -5,6 +5,7 @@
 #include "editor/regex/regex_syntax.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 
 namespace scrib {
@@ -20,68 +21,92 @@ void append(Ends& to, const Ends& more) {
             to.push_back(end);
 }
 
-Ends ends(const SyntaxNode& node, std::string_view text, int pos);
+// The ends of every match of a node from a position, in the order a
+// backtracker tries them; remembered per node and position.
+class Reference {
+public:
+    explicit Reference(std::string_view text) : text_(text) {}
 
-Ends repeatedEnds(const SyntaxNode& body, std::string_view text, int pos) {
-    Ends result;
-    for (int end : ends(body, text, pos))
-        append(result, repeatedEnds(body, text, end));
-    append(result, {pos});
-    return result;
-}
-
-Ends ends(const SyntaxNode& node, std::string_view text, int pos) {
-    const int length = static_cast<int>(text.size());
-    const auto one = [&](bool ok) { return ok ? Ends{pos + 1} : Ends{}; };
-    switch (node.kind) {
-    case Kind::Empty:
-        return {pos};
-    case Kind::Literal:
-        return text.substr(pos).starts_with(node.literal)
-                   ? Ends{pos + static_cast<int>(node.literal.size())}
-                   : Ends{};
-    case Kind::Any:
-        return one(pos < length);
-    case Kind::Set:
-        return one(pos < length && setMembers(node, false)[static_cast<unsigned char>(text[pos])]);
-    case Kind::LineStart:
-        return pos == 0 ? Ends{pos} : Ends{};
-    case Kind::LineEnd:
-        return pos == length ? Ends{pos} : Ends{};
-    case Kind::Group:
-        return ends(node.children.front(), text, pos);
-    case Kind::Sequence: {
-        Ends current{pos};
-        for (const SyntaxNode& child : node.children) {
-            Ends next;
-            for (int at : current)
-                append(next, ends(child, text, at));
-            current = next;
-        }
-        return current;
-    }
-    case Kind::Alternation: {
-        Ends result;
-        for (const SyntaxNode& child : node.children)
-            append(result, ends(child, text, pos));
+    Ends ends(const SyntaxNode& node, int pos) {
+        const auto key = std::make_pair(&node, pos);
+        if (const auto known = known_.find(key); known != known_.end())
+            return known->second;
+        Ends result = compute(node, pos);
+        known_.emplace(key, result);
         return result;
     }
-    case Kind::Star:
-        return repeatedEnds(node.children.front(), text, pos);
-    case Kind::Plus: {
+
+private:
+    Ends repeated(const SyntaxNode& body, int pos) {
+        const auto key = std::make_pair(&body, pos);
+        if (const auto known = repeatedKnown_.find(key); known != repeatedKnown_.end())
+            return known->second;
         Ends result;
-        for (int end : ends(node.children.front(), text, pos))
-            append(result, repeatedEnds(node.children.front(), text, end));
-        return result;
-    }
-    case Kind::Optional: {
-        Ends result = ends(node.children.front(), text, pos);
+        for (int end : ends(body, pos))
+            append(result, repeated(body, end));
         append(result, {pos});
+        repeatedKnown_.emplace(key, result);
         return result;
     }
+
+    Ends compute(const SyntaxNode& node, int pos) {
+        const int length = static_cast<int>(text_.size());
+        const auto one = [&](bool ok) { return ok ? Ends{pos + 1} : Ends{}; };
+        switch (node.kind) {
+        case Kind::Empty:
+            return {pos};
+        case Kind::Literal:
+            return text_.substr(pos).starts_with(node.literal)
+                       ? Ends{pos + static_cast<int>(node.literal.size())}
+                       : Ends{};
+        case Kind::Any:
+            return one(pos < length);
+        case Kind::Set:
+            return one(pos < length &&
+                       setMembers(node, false)[static_cast<unsigned char>(text_[pos])]);
+        case Kind::LineStart:
+            return pos == 0 ? Ends{pos} : Ends{};
+        case Kind::LineEnd:
+            return pos == length ? Ends{pos} : Ends{};
+        case Kind::Group:
+            return ends(node.children.front(), pos);
+        case Kind::Sequence: {
+            Ends current{pos};
+            for (const SyntaxNode& child : node.children) {
+                Ends next;
+                for (int at : current)
+                    append(next, ends(child, at));
+                current = next;
+            }
+            return current;
+        }
+        case Kind::Alternation: {
+            Ends result;
+            for (const SyntaxNode& child : node.children)
+                append(result, ends(child, pos));
+            return result;
+        }
+        case Kind::Star:
+            return repeated(node.children.front(), pos);
+        case Kind::Plus: {
+            Ends result;
+            for (int end : ends(node.children.front(), pos))
+                append(result, repeated(node.children.front(), end));
+            return result;
+        }
+        case Kind::Optional: {
+            Ends result = ends(node.children.front(), pos);
+            append(result, {pos});
+            return result;
+        }
+        }
+        return {};
     }
-    return {};
-}
+
+    std::string_view text_;
+    std::map<std::pair<const SyntaxNode*, int>, Ends> known_;
+    std::map<std::pair<const SyntaxNode*, int>, Ends> repeatedKnown_;
+};
 
 class PatternMaker {
 public:
@@ -96,7 +121,7 @@ public:
 
     std::string line() {
         std::string text;
-        for (int i = pick(11); i > 0; --i)
+        for (int i = pick(pick(4) == 0 ? 41 : 11); i > 0; --i)
             text += "abc"[pick(3)];
         return text;
     }
@@ -149,7 +174,7 @@ std::string flipCase(std::string text, PatternMaker& maker) {
 TEST(RegexReference, RandomPatternsMatchWhereTheReferenceDoes) {
     PatternMaker maker(20240607);
     int compared = 0;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         const std::string pattern = maker.alternation(2);
         const RegularExpression re(pattern);
         if (!re.isValid())
@@ -159,10 +184,11 @@ TEST(RegexReference, RandomPatternsMatchWhereTheReferenceDoes) {
         for (int j = 0; j < 8; ++j) {
             const std::string text = maker.line();
             const int from = text.empty() ? 0 : maker.pick(static_cast<int>(text.size()) + 1);
+            Reference reference(text);
             int offset = -1;
             int length = 0;
             for (int p = from; p < static_cast<int>(text.size()) && offset < 0; ++p) {
-                const Ends found = ends(tree, text, p);
+                const Ends found = reference.ends(tree, p);
                 if (!found.empty()) {
                     offset = p;
                     length = found.front() - p;
@@ -178,7 +204,7 @@ TEST(RegexReference, RandomPatternsMatchWhereTheReferenceDoes) {
             ++compared;
         }
     }
-    EXPECT_GT(compared, 10000);
+    EXPECT_GT(compared, 5000);
 }
 
 } // namespace

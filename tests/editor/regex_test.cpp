@@ -125,6 +125,17 @@ TEST(RegexErrors, ProgramsAreLimitedIn32766Bytes) {
     EXPECT_EQ(RegularExpression(std::string(40000, 'a')).errorString(), "Bad regular expression");
 }
 
+TEST(RegexLongLiterals, SpanSeveralNodes) {
+    std::string literal;
+    while (literal.size() < 600)
+        literal += "abcdefghij";
+    const RegularExpression re(literal + "k*");
+    EXPECT_EQ(re.match("zz" + literal + "kz").captured(), literal + "k");
+    std::string broken = literal;
+    broken[400] = 'X';
+    EXPECT_FALSE(re.match(broken).hasMatch());
+}
+
 struct CaptureCase {
     const char* pattern;
     const char* text;
