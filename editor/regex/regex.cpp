@@ -10,6 +10,21 @@ namespace scrib {
 using regex_detail::MatchOutcome;
 using regex_detail::Program;
 
+namespace {
+
+std::size_t find(std::string_view text, std::string_view needle, bool ignoreCase) {
+    if (!ignoreCase)
+        return text.find(needle);
+    const auto same = [](char a, char b) {
+        return regex_detail::upperCase(static_cast<unsigned char>(a)) ==
+               regex_detail::upperCase(static_cast<unsigned char>(b));
+    };
+    const auto at = std::search(text.begin(), text.end(), needle.begin(), needle.end(), same);
+    return at == text.end() ? std::string_view::npos : std::size_t(at - text.begin());
+}
+
+} // namespace
+
 int RegexMatch::capturedStart(int group) const {
     if (!hasMatch() || group < 0 || group > kMaxGroups)
         return -1;
@@ -85,7 +100,7 @@ std::string RegularExpression::itemName(std::string_view line, const RegexMatch&
     const std::string& required = requiredString();
     if (!required.empty()) {
         std::string name(line);
-        const std::size_t at = name.find(required);
+        const std::size_t at = find(line, required, program_->foldCase);
         if (at != std::string::npos)
             name.erase(at, required.size());
         return name;

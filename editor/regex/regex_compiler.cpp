@@ -254,7 +254,7 @@ void computeHints(const SyntaxNode& tree, bool foldCase, Program& program) {
         program.prefix = folded(items.front()->literal.substr(0, 255), foldCase);
         program.afterPrefix =
             static_cast<std::uint16_t>(program.prefix.size() == 1 ? 2 : 2 + program.prefix.size());
-        program.requiredFirst = static_cast<unsigned char>(program.prefix.front());
+        program.requiredFirst = static_cast<unsigned char>(items.front()->literal.front());
     }
 
     const SyntaxNode* longest = nullptr;
@@ -267,7 +267,7 @@ void computeHints(const SyntaxNode& tree, bool foldCase, Program& program) {
         if (literal != program.prefix)
             program.mustContain = literal;
         if (items.front()->isRepetition())
-            program.requiredString = literal;
+            program.requiredString = longest->literal;
     }
 }
 

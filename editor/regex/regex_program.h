@@ -95,7 +95,7 @@ struct Program {
     std::string prefix;
     std::uint16_t afterPrefix = 0;
 
-    // The hints callers see.
+    // The hints callers see, as the pattern writes them.
     bool anchored = false;
     int requiredFirst = -1;
     std::string requiredString;

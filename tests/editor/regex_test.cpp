@@ -237,6 +237,9 @@ TEST(RegexItemName, TakenFromTheMatchOrTheLine) {
     const std::string pascal = "  PROCEDURE Draw(x);";
     EXPECT_EQ(procedure.itemName(pascal, procedure.match(pascal)), "  Draw(x);");
 
+    const RegularExpression procedureAnyCase(" *procedure ", RegularExpression::CaseInsensitive);
+    EXPECT_EQ(procedureAnyCase.itemName(pascal, procedureAnyCase.match(pascal)), "  Draw(x);");
+
     const RegularExpression words("[a-z]+ +[a-z]+");
     const std::string text = "  first second third";
     EXPECT_EQ(words.itemName(text, words.match(text)), "first");
