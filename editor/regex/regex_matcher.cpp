@@ -69,7 +69,11 @@ std::size_t findLiteral(std::string_view text, std::size_t from, std::string_vie
     if (needle.size() > text.size())
         return std::string_view::npos;
     if constexpr (!Fold) {
-        return text.find(needle, from);
+        if (needle.size() != 1 || from >= text.size())
+            return text.find(needle, from);
+        const void* at = std::memchr(text.data() + from, needle[0], text.size() - from);
+        return at ? std::size_t(static_cast<const char*>(at) - text.data())
+                  : std::string_view::npos;
     } else {
         const std::size_t last = text.size() - needle.size();
         for (std::size_t p = from; p <= last; ++p) {
@@ -89,7 +93,7 @@ public:
     Matcher(const Program& program, std::string_view line, int* slots)
         : program_(program), code_(program.code.data()),
           text_(reinterpret_cast<const unsigned char*>(line.data())), line_(line),
-          length_(static_cast<int>(line.size())), slots_(slots), frames_(scratch.stack) {
+          length_(static_cast<int>(line.size())), slots_(slots) {
         slots_[0] = -1;
     }
 
@@ -143,6 +147,7 @@ private:
     // Set up for running the program; most lines are ruled out before this.
     void prepare() {
         prepared_ = true;
+        frames_ = &scratch.stack;
         std::fill(slots_, slots_ + kSlotCount, -1);
         lineNumber_ = ++scratch.lineNumber;
         if (lineNumber_ == 0) // wrapped: forget every record
@@ -261,9 +266,9 @@ private:
     }
 
     void push(Frame frame) {
-        if (depth_ == frames_.size())
-            frames_.resize(depth_ * 2 + 64);
-        frames_[depth_++] = frame;
+        if (depth_ == frames_->size())
+            frames_->resize(depth_ * 2 + 64);
+        (*frames_)[depth_++] = frame;
     }
 
     bool run(std::uint16_t startNode, int startPos) {
@@ -359,7 +364,7 @@ private:
     // Unwinds to the latest choice still open; false when none is left.
     bool backtrack(std::size_t base, std::uint16_t& pc, int& pos) {
         while (depth_ > base) {
-            Frame& frame = frames_[depth_ - 1];
+            Frame& frame = (*frames_)[depth_ - 1];
             switch (frame.kind) {
             case Frame::Restore:
                 slots_[frame.slot] = frame.pos;
@@ -397,7 +402,7 @@ private:
     std::string_view line_;
     int length_;
     int* slots_;
-    std::vector<Frame>& frames_; // the backtracking stack: its first depth_ entries
+    std::vector<Frame>* frames_ = nullptr; // the backtracking stack: its first depth_ entries
     std::size_t depth_ = 0;
     bool prepared_ = false;
     std::uint32_t lineNumber_ = 0;
