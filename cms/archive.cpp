@@ -1,6 +1,7 @@
 #include "cms/archive.h"
 
 #include "cms/cms_error.h"
+#include "cms/text_file.h"
 
 #include <unordered_set>
 
@@ -31,11 +32,15 @@ std::string DecodeAt(std::string_view encoded) {
 EncodedText EncodedText::fromPlain(std::string_view plain) {
     auto storage = std::make_shared<const std::string>(EncodeAt(plain));
     const std::string_view view = *storage;
-    return EncodedText(std::move(storage), view);
+    return EncodedText(std::move(storage), view, false);
+}
+
+std::string EncodedText::encodedLf() const {
+    return fromFile_ ? FromCrLf(encoded_) : std::string(encoded_);
 }
 
 std::string EncodedText::decoded() const {
-    return DecodeAt(encoded_);
+    return DecodeAt(encodedLf());
 }
 
 const Delta* Archive::findDelta(std::string_view number) const {

@@ -3,6 +3,7 @@
 // script, all of them kept in their archive form ("@" doubled) until used.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,22 +12,31 @@
 
 namespace scrib::cms {
 
-// A text as it stands between the "@" delimiters of an archive.
+// Whatever keeps the bytes of a text alive (a string, a mapped file).
+using TextStorage = std::shared_ptr<const void>;
+
+// A text as it stands between the "@" delimiters of an archive. A text read
+// from a file is viewed as it lies there: a CR before a LF belongs to the line
+// end, as a text file is read (fromFile). A text made in memory has LF line ends.
 class EncodedText {
 public:
     EncodedText() = default;
     // A view into `storage`, which the text keeps alive.
-    EncodedText(std::shared_ptr<const std::string> storage, std::string_view encoded)
-        : storage_(std::move(storage)), encoded_(encoded) {}
+    EncodedText(TextStorage storage, std::string_view encoded, bool fromFile)
+        : storage_(std::move(storage)), encoded_(encoded), fromFile_(fromFile) {}
     static EncodedText fromPlain(std::string_view plain);
 
     std::string_view encoded() const { return encoded_; }
-    const std::shared_ptr<const std::string>& storage() const { return storage_; }
+    bool fromFile() const { return fromFile_; }
+    const TextStorage& storage() const { return storage_; }
+    // The encoded text with LF line ends.
+    std::string encodedLf() const;
     std::string decoded() const;
 
 private:
-    std::shared_ptr<const std::string> storage_;
+    TextStorage storage_;
     std::string_view encoded_;
+    bool fromFile_ = false;
 };
 
 // "@" doubled, and back.
@@ -67,7 +77,7 @@ public:
     int binary = 0;
     std::string description;
 
-    const std::vector<Delta>& deltas() const { return deltas_; }
+    const std::deque<Delta>& deltas() const { return deltas_; }
     const Delta* findDelta(std::string_view number) const;
     Delta* findDelta(std::string_view number);
     // Adds a delta; false when its number is already there.
@@ -83,7 +93,8 @@ public:
     void attachLocks();
 
 private:
-    std::vector<Delta> deltas_;
+    // A deque: deltas never move, and thousands of them are added without copying.
+    std::deque<Delta> deltas_;
     std::unordered_map<std::string, std::size_t> index_;
 };
 

@@ -13,11 +13,11 @@ constexpr std::size_t kCommentLeaderLimit = 20;
 
 class ArchiveReader {
 public:
-    ArchiveReader(std::shared_ptr<const std::string> text, std::string_view name)
-        : text_(std::move(text)), name_(name), scanner_(*text_, kArchiveSignature.size()) {}
+    ArchiveReader(TextStorage storage, std::string_view text, std::string_view name)
+        : storage_(std::move(storage)), name_(name), scanner_(text, signatureSize(text)) {}
 
     Archive read() {
-        if (std::string_view(*text_).substr(0, kArchiveSignature.size()) != kArchiveSignature)
+        if (scanner_.position() == 0)
             Fail(Msg::CmsBadSignature, name_);
         readHeader();
         readDeltas();
@@ -29,6 +29,19 @@ public:
     }
 
 private:
+    // The length of the signature line (LF or CR LF) at the start of `text`; 0 when absent.
+    static std::size_t signatureSize(std::string_view text) {
+        const std::string_view line = kArchiveSignature.substr(0, kArchiveSignature.size() - 1);
+        if (text.substr(0, line.size()) != line)
+            return 0;
+        if (text.substr(line.size(), 1) == "\n")
+            return line.size() + 1;
+        return text.substr(line.size(), 2) == "\r\n" ? line.size() + 2 : 0;
+    }
+
+    // Logs and descriptions: "@" undoubled, line ends made LF.
+    static std::string plainText(std::string_view encoded) { return DecodeAt(FromCrLf(encoded)); }
+
     bool atKeyword(std::string_view keyword) {
         const Token& token = scanner_.peek();
         return token.kind == TokenKind::Identifier && token.text == keyword;
@@ -105,7 +118,7 @@ private:
             scanner_.next();
             if (!atKind(TokenKind::String))
                 Fail(Msg::CmsMissingSemicolonAfter, "Comment");
-            archive_.commentLeader = DecodeAt(scanner_.next().text).substr(0, kCommentLeaderLimit);
+            archive_.commentLeader = plainText(scanner_.next().text).substr(0, kCommentLeaderLimit);
             expectSemicolonAfter("Comment");
         }
 
@@ -199,7 +212,7 @@ private:
 
     void readDescription() {
         expectKeyword("Description", Msg::CmsMissingDescription);
-        archive_.description = DecodeAt(string(Msg::CmsMissingDescription));
+        archive_.description = plainText(string(Msg::CmsMissingDescription));
     }
 
     void readTexts() {
@@ -211,16 +224,16 @@ private:
             if (delta->hasText)
                 Fail(Msg::CmsDuplicateDelta, number);
             expectKeyword("Log", Msg::CmsMissingLog);
-            delta->log = DecodeAt(string(Msg::CmsMissingLog));
+            delta->log = plainText(string(Msg::CmsMissingLog));
             expectKeyword("Text", Msg::CmsMissingDeltaText);
-            delta->text = EncodedText(text_, string(Msg::CmsMissingDeltaText));
+            delta->text = EncodedText(storage_, string(Msg::CmsMissingDeltaText), true);
             delta->hasText = true;
         }
         if (!atKind(TokenKind::End))
             Fail(Msg::CmsExpectingEof);
     }
 
-    std::shared_ptr<const std::string> text_;
+    TextStorage storage_;
     std::string name_;
     ArchiveScanner scanner_;
     Archive archive_;
@@ -229,16 +242,17 @@ private:
 } // namespace
 
 Archive ReadArchive(std::string bytes, std::string_view name) {
-    if (bytes.find('\r') != std::string::npos)
-        bytes = FromCrLf(bytes);
-    return ArchiveReader(std::make_shared<const std::string>(std::move(bytes)), name).read();
+    auto storage = std::make_shared<const std::string>(std::move(bytes));
+    const std::string_view text = *storage;
+    return ArchiveReader(std::move(storage), text, name).read();
 }
 
 Archive ReadArchiveFile(const std::string& path) {
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes)
+    std::shared_ptr<const MappedFile> file = MappedFile::open(path);
+    if (!file)
         Fail(Msg::CmsFileNotFound, path);
-    return ReadArchive(std::move(*bytes), path);
+    const std::string_view text = file->bytes();
+    return ArchiveReader(std::move(file), text, path).read();
 }
 
 } // namespace scrib::cms

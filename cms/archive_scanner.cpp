@@ -100,6 +100,11 @@ Token ArchiveScanner::scan() {
             ++position_;
             return {TokenKind::Semicolon, text_.substr(position_ - 1, 1)};
         case CharClass::Unknown:
+            // A CR before a LF is part of a text file's line end.
+            if (atCrLf()) {
+                ++position_;
+                continue;
+            }
             Fail(Msg::CmsUnknownCharacter, c);
         }
     }
@@ -114,7 +119,7 @@ std::string_view ArchiveScanner::scanWord() {
             ++position_;
             continue;
         }
-        if (c == CharClass::Unknown)
+        if (c == CharClass::Unknown && !atCrLf())
             Fail(Msg::CmsInvalidIdentifierChar, text_[position_],
                  std::string(text_.substr(start, position_ - start)));
         break;

@@ -31,6 +31,10 @@ private:
     Token scan();
     std::string_view scanWord();
     std::string_view scanString();
+    bool atCrLf() const {
+        return text_[position_] == '\r' && position_ + 1 < text_.size() &&
+               text_[position_ + 1] == '\n';
+    }
 
     std::string_view text_;
     std::size_t position_;

@@ -108,7 +108,7 @@ private:
         out_ += "\nLog\n";
         writeLineString(delta.log);
         out_ += "\nText\n@";
-        out_ += delta.text.encoded();
+        out_ += delta.text.encodedLf();
         out_ += "@\n";
     }
 

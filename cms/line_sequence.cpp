@@ -1,17 +1,20 @@
 #include "cms/line_sequence.h"
 
 #include "cms/cms_error.h"
+#include "cms/text_file.h"
 
-#include <cstring>
+#include <algorithm>
 #include <limits>
 
 namespace scrib::cms {
 
 namespace {
 
-// The lines of an archive text: split at LF only (a CR before it is part of the
-// stored line).
-std::vector<std::string_view> splitAtLf(std::string_view text) {
+// The lines of an archive text. In memory only LF ends a line; in a text read
+// from a file a CR before the LF belongs to the line end.
+std::vector<std::string_view> splitLines(std::string_view text, bool crLf) {
+    if (crLf)
+        return SplitLines(text);
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -60,20 +63,21 @@ Command parseCommand(std::string_view line) {
     return command;
 }
 
+constexpr std::size_t kBlockLines = 64;
+
 } // namespace
 
-LineSequence::LineSequence(const std::vector<std::string_view>& lines) : arena_(lines) {
-    if (!arena_.empty())
-        root_ = newPiece(0, arena_.size());
+LineSequence::LineSequence(const std::vector<std::string_view>& lines) {
+    appendBlocks(lines);
 }
 
 LineSequence LineSequence::fromEncoded(const EncodedText& text) {
     LineSequence sequence;
     sequence.keepAlive_.push_back(text.storage());
-    for (std::string_view line : splitAtLf(text.encoded()))
-        sequence.arena_.push_back(sequence.lineView(line, ScriptForm::Archive));
-    if (!sequence.arena_.empty())
-        sequence.root_ = sequence.newPiece(0, sequence.arena_.size());
+    std::vector<std::string_view> lines = splitLines(text.encoded(), text.fromFile());
+    for (std::string_view& line : lines)
+        line = sequence.lineView(line, ScriptForm::Archive);
+    sequence.appendBlocks(lines);
     return sequence;
 }
 
@@ -95,157 +99,126 @@ std::string_view LineSequence::lineView(std::string_view line, ScriptForm form) 
 
 void LineSequence::apply(const EncodedText& script) {
     keepAlive_.push_back(script.storage());
-    apply(script.encoded(), ScriptForm::Archive);
+    apply(script.encoded(), ScriptForm::Archive, script.fromFile());
 }
 
-void LineSequence::apply(std::string_view script, ScriptForm form) {
+void LineSequence::apply(std::string_view script, ScriptForm form, bool crLf) {
     const std::size_t original = size();
     std::size_t consumed = 0; // lines of the original text passed by earlier commands
     std::ptrdiff_t offset = 0;
     std::size_t position = 0;
+    block_ = 0;
+    blockStart_ = 0;
     auto nextLine = [&](std::string_view& line) {
         if (position >= script.size())
             return false;
         const std::size_t end = script.find('\n', position);
         const std::size_t stop = end == std::string_view::npos ? script.size() : end;
         line = script.substr(position, stop - position);
+        if (crLf && end != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         position = stop == script.size() ? stop : stop + 1;
         return true;
     };
     std::string_view line;
+    std::vector<std::string_view> inserted;
     while (nextLine(line)) {
         if (form == ScriptForm::Patch && !line.empty() && line.front() == '@')
-            return;
+            break;
         const Command command = parseCommand(line);
+        const auto at = [&](std::size_t originalLine) {
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(originalLine) + offset);
+        };
         if (command.kind == 'd') {
-            if (command.line <= consumed || command.count == 0 ||
-                command.count > original - (command.line - 1) || command.line > original)
+            if (command.line <= consumed || command.line > original || command.count == 0 ||
+                command.count > original - (command.line - 1))
                 Fail(Msg::CmsScriptBadRange);
-            deleteLines(
-                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(command.line - 1) + offset),
-                command.count);
+            deleteLines(at(command.line - 1), command.count);
             offset -= static_cast<std::ptrdiff_t>(command.count);
             consumed = command.line - 1 + command.count;
         } else {
             if (command.line < consumed || command.line > original || command.count == 0)
                 Fail(Msg::CmsScriptBadRange);
-            const std::size_t arenaStart = arena_.size();
+            inserted.clear();
             for (std::size_t i = 0; i < command.count; ++i) {
-                std::string_view inserted;
-                if (!nextLine(inserted))
+                std::string_view text;
+                if (!nextLine(text))
                     Fail(Msg::CmsScriptEof);
-                arena_.push_back(lineView(inserted, form));
+                inserted.push_back(lineView(text, form));
             }
-            insertLines(
-                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(command.line) + offset),
-                arenaStart, command.count);
+            insertLines(at(command.line), inserted);
             offset += static_cast<std::ptrdiff_t>(command.count);
             consumed = command.line;
         }
     }
+    std::erase_if(blocks_,
+                  [](const std::vector<std::string_view>& block) { return block.empty(); });
 }
 
 std::size_t LineSequence::size() const {
-    return total(root_);
+    return size_;
 }
 
 std::vector<std::string_view> LineSequence::lines() const {
     std::vector<std::string_view> result;
-    result.reserve(size());
-    std::vector<std::uint32_t> stack;
-    std::uint32_t node = root_;
-    while (node || !stack.empty()) {
-        while (node) {
-            stack.push_back(node);
-            node = pieces_[node].left;
-        }
-        node = stack.back();
-        stack.pop_back();
-        const Piece& piece = pieces_[node];
-        result.insert(result.end(), arena_.begin() + static_cast<std::ptrdiff_t>(piece.start),
-                      arena_.begin() + static_cast<std::ptrdiff_t>(piece.start + piece.count));
-        node = piece.right;
-    }
+    result.reserve(size_);
+    for (const std::vector<std::string_view>& block : blocks_)
+        result.insert(result.end(), block.begin(), block.end());
     return result;
 }
 
-std::uint32_t LineSequence::newPiece(std::size_t start, std::size_t count) {
-    // xorshift: priorities only need to look random to keep the tree balanced.
-    random_ ^= random_ << 13;
-    random_ ^= random_ >> 17;
-    random_ ^= random_ << 5;
-    Piece piece;
-    piece.priority = random_;
-    piece.start = start;
-    piece.count = count;
-    piece.total = count;
-    pieces_.push_back(piece);
-    return static_cast<std::uint32_t>(pieces_.size() - 1);
+void LineSequence::appendBlocks(const std::vector<std::string_view>& lines) {
+    for (std::size_t start = 0; start < lines.size(); start += kBlockLines) {
+        const std::size_t end = std::min(lines.size(), start + kBlockLines);
+        blocks_.emplace_back(lines.begin() + static_cast<std::ptrdiff_t>(start),
+                             lines.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    size_ += lines.size();
 }
 
-void LineSequence::update(std::uint32_t node) {
-    Piece& piece = pieces_[node];
-    piece.total = piece.count + total(piece.left) + total(piece.right);
-}
-
-void LineSequence::split(std::uint32_t node, std::size_t count, std::uint32_t& left,
-                         std::uint32_t& right) {
-    if (!node) {
-        left = right = 0;
-        return;
+void LineSequence::seek(std::size_t position, bool atEnd) {
+    while (block_ < blocks_.size()) {
+        const std::size_t end = blockStart_ + blocks_[block_].size();
+        if (position < end || (atEnd && position == end))
+            return;
+        blockStart_ = end;
+        ++block_;
     }
-    const std::size_t leftTotal = total(pieces_[node].left);
-    if (count <= leftTotal) {
-        std::uint32_t innerRight;
-        split(pieces_[node].left, count, left, innerRight);
-        pieces_[node].left = innerRight;
-        update(node);
-        right = node;
-    } else if (count >= leftTotal + pieces_[node].count) {
-        std::uint32_t innerLeft;
-        split(pieces_[node].right, count - leftTotal - pieces_[node].count, innerLeft, right);
-        pieces_[node].right = innerLeft;
-        update(node);
-        left = node;
-    } else {
-        // The cut falls inside this piece: its tail becomes a piece of its own.
-        const std::size_t head = count - leftTotal;
-        const std::uint32_t tail = newPiece(pieces_[node].start + head, pieces_[node].count - head);
-        pieces_[tail].priority = pieces_[node].priority;
-        pieces_[tail].right = pieces_[node].right;
-        update(tail);
-        pieces_[node].count = head;
-        pieces_[node].right = 0;
-        update(node);
-        left = node;
-        right = tail;
-    }
-}
-
-std::uint32_t LineSequence::merge(std::uint32_t left, std::uint32_t right) {
-    if (!left || !right)
-        return left ? left : right;
-    if (pieces_[left].priority > pieces_[right].priority) {
-        pieces_[left].right = merge(pieces_[left].right, right);
-        update(left);
-        return left;
-    }
-    pieces_[right].left = merge(left, pieces_[right].left);
-    update(right);
-    return right;
 }
 
 void LineSequence::deleteLines(std::size_t position, std::size_t count) {
-    std::uint32_t before, rest, removed, after;
-    split(root_, position, before, rest);
-    split(rest, count, removed, after);
-    root_ = merge(before, after);
+    size_ -= count;
+    while (count > 0) {
+        seek(position, false);
+        std::vector<std::string_view>& block = blocks_[block_];
+        const std::size_t first = position - blockStart_;
+        const std::size_t taken = std::min(count, block.size() - first);
+        block.erase(block.begin() + static_cast<std::ptrdiff_t>(first),
+                    block.begin() + static_cast<std::ptrdiff_t>(first + taken));
+        count -= taken;
+    }
 }
 
-void LineSequence::insertLines(std::size_t position, std::size_t arenaStart, std::size_t count) {
-    std::uint32_t before, after;
-    split(root_, position, before, after);
-    root_ = merge(merge(before, newPiece(arenaStart, count)), after);
+void LineSequence::insertLines(std::size_t position, const std::vector<std::string_view>& lines) {
+    size_ += lines.size();
+    if (blocks_.empty())
+        blocks_.emplace_back();
+    seek(position, true);
+    std::vector<std::string_view>& block = blocks_[block_];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(position - blockStart_), lines.begin(),
+                 lines.end());
+    if (block.size() <= 2 * kBlockLines)
+        return;
+    // Too long: its tail moves into new blocks after it.
+    std::vector<std::vector<std::string_view>> tail;
+    for (std::size_t start = kBlockLines; start < block.size(); start += kBlockLines) {
+        const std::size_t end = std::min(block.size(), start + kBlockLines);
+        tail.emplace_back(block.begin() + static_cast<std::ptrdiff_t>(start),
+                          block.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    block.resize(kBlockLines);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block_ + 1),
+                   std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
 }
 
 } // namespace scrib::cms

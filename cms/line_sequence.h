@@ -1,12 +1,12 @@
 // A text under edit by edit scripts ("d%d %d" and "a%d %d" commands with line
-// numbers of the text before the script). The text is kept as pieces of line
-// arrays in a balanced tree, so that applying a chain of scripts costs what the
-// scripts say, not one rewrite of the whole text per script.
+// numbers of the text before the script). The lines are kept in short blocks,
+// and the commands of a script, which come in ascending order, are applied with
+// a cursor that only moves forward: a chain of scripts costs what the scripts
+// say, not one rewrite of the whole text per script.
 #pragma once
 
 #include "cms/archive.h"
 
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -33,38 +33,36 @@ public:
 
     // Applies a script; throws CmsError with the edit-script messages. After a
     // failure the sequence is unusable. A script given as a view must outlive
-    // the sequence; an EncodedText is kept alive here.
-    void apply(std::string_view script, ScriptForm form);
+    // the sequence; an EncodedText is kept alive here. With `crLf`, a CR before
+    // a LF belongs to the line end.
+    void apply(std::string_view script, ScriptForm form, bool crLf = false);
     void apply(const EncodedText& script);
 
     std::size_t size() const;
     std::vector<std::string_view> lines() const;
+    template <typename Visit> void forEachLine(Visit visit) const {
+        for (const std::vector<std::string_view>& block : blocks_)
+            for (std::string_view line : block)
+                visit(line);
+    }
 
 private:
-    struct Piece {
-        std::uint32_t left = 0, right = 0;
-        std::uint32_t priority = 0;
-        std::size_t start = 0, count = 0; // lines in arena_
-        std::size_t total = 0;            // lines in this subtree
-    };
-
-    std::uint32_t newPiece(std::size_t start, std::size_t count);
-    std::size_t total(std::uint32_t node) const { return pieces_[node].total; }
-    void update(std::uint32_t node);
-    // Splits the subtree into its first `count` lines and the rest.
-    void split(std::uint32_t node, std::size_t count, std::uint32_t& left, std::uint32_t& right);
-    std::uint32_t merge(std::uint32_t left, std::uint32_t right);
+    // Moves the cursor to the block holding line `position` (counted from 0); with
+    // `atEnd`, a position just after a block's last line stays in that block.
+    void seek(std::size_t position, bool atEnd);
     void deleteLines(std::size_t position, std::size_t count);
-    void insertLines(std::size_t position, std::size_t arenaStart, std::size_t count);
+    void insertLines(std::size_t position, const std::vector<std::string_view>& lines);
+    void appendBlocks(const std::vector<std::string_view>& lines);
     std::string_view lineView(std::string_view line, ScriptForm form);
 
-    std::vector<std::string_view> arena_;
-    std::vector<Piece> pieces_{Piece{}}; // piece 0 is the empty tree
-    std::uint32_t root_ = 0;
-    std::uint32_t random_ = 0x9E3779B9u;
+    std::vector<std::vector<std::string_view>> blocks_;
+    std::size_t size_ = 0;
+    // The cursor: a block and the position of its first line.
+    std::size_t block_ = 0;
+    std::size_t blockStart_ = 0;
     // Lines that had to be decoded, and the texts the views point into.
     std::deque<std::string> decoded_;
-    std::vector<std::shared_ptr<const std::string>> keepAlive_;
+    std::vector<TextStorage> keepAlive_;
 };
 
 } // namespace scrib::cms

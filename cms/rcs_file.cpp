@@ -262,7 +262,7 @@ private:
             scanner_.skipPhrase();
         }
         scanner_.expectKeyword("text");
-        delta->text = EncodedText(text_, scanner_.readString());
+        delta->text = EncodedText(text_, scanner_.readString(), false);
         delta->hasText = true;
     }
 
@@ -344,7 +344,7 @@ std::string ExportRcs(const Archive& archive) {
         if (delta->deleted || !delta->hasText)
             continue;
         out += "\n\n" + delta->number + "\nlog\n" + rcsString(delta->log) + "\ntext\n@";
-        out += delta->text.encoded();
+        out += delta->text.encodedLf();
         out += "@\n";
     }
     return out;

@@ -23,6 +23,23 @@ struct TextLines {
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// A file mapped read-only into memory, all its pages loaded at once.
+class MappedFile {
+public:
+    // Nothing when the file cannot be read.
+    static std::shared_ptr<const MappedFile> open(const std::string& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+private:
+    MappedFile(void* data, std::size_t size) : data_(data), size_(size) {}
+    void* data_;
+    std::size_t size_;
+};
 std::optional<TextLines> ReadTextLines(const std::string& path);
 TextLines MakeTextLines(std::string bytes);
 

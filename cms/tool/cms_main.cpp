@@ -144,11 +144,15 @@ int catCommand(std::span<char*> args) {
     const Archive archive = ReadArchiveFile(arguments->files[0]);
     const std::string number =
         ResolveRevision(archive, revision == arguments->options.end() ? "" : revision->second);
-    const std::string text = JoinCrLf(RevisionLines(archive, number).lines());
+    const LineSequence revisionText = RevisionLines(archive, number);
     if (!archive.binary) {
-        writeOut(text);
+        revisionText.forEachLine([](std::string_view line) {
+            writeOut(line);
+            writeOut("\r\n");
+        });
         return kSuccess;
     }
+    const std::string text = JoinCrLf(revisionText.lines());
     const std::optional<std::string> bytes = Uudecode(text);
     if (!bytes) {
         complain(MessageFormat(Msg::CmsBadUuencoding, arguments->files[0]));

@@ -149,6 +149,32 @@ TEST(ArchiveText, ListsAndAtSignsAreWrittenAndReadBack) {
     EXPECT_EQ(linesOf(back, "1.1"), (std::vector<std::string>{"a@b", "@", "@@"}));
 }
 
+// No line is cut or changed through a file: not even one that ends in a CR.
+TEST(ArchiveText, LinesKeepTheirBytesThroughTheFile) {
+    testing_support::TempDir dir;
+    const std::vector<std::string> lines = {"ends in CR\r",        "",          "\r",
+                                            std::string(600, 'x'), "tab\there", "\x80\xff"};
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    Archive archive;
+    archive.head = "1.1";
+    Delta delta;
+    delta.number = "1.1";
+    delta.date = "2001.1.2.3.4.5";
+    delta.author = "JOE";
+    delta.text = EncodedText::fromPlain(text);
+    delta.hasText = true;
+    archive.addDelta(delta);
+    const std::string path = dir.file("A.C");
+    ASSERT_TRUE(WriteArchiveFile(path, archive));
+    const Archive back = ReadArchiveFile(path);
+    EXPECT_EQ(linesOf(back, "1.1"), lines);
+    const std::string copy = dir.file("B.C");
+    ASSERT_TRUE(WriteArchiveFile(copy, back));
+    EXPECT_EQ(testing_support::ReadFile(copy), testing_support::ReadFile(path));
+}
+
 TEST(ArchiveText, ArchiveWithoutVersionIsVersionZeroAndHasNoBinaryField) {
     const std::string header = "This is a CMS file. Do NOT edit!\nHead ;\nAccess ;\nRevNames ;\n"
                                "Locks ;\n";
