@@ -1,0 +1,29 @@
+// libFuzzer target: any bytes applied as an edit script, in both forms, to a
+// small text give a text or a CmsError, never a crash or a wrong line count.
+#include "cms/cms_error.h"
+#include "cms/line_sequence.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace scrib::cms;
+    static const std::vector<std::string> source = {"one", "two", "three", "four", "five",
+                                                    "six", "seven", "eight", "nine", "ten"};
+    const std::string script(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string_view> lines(source.begin(), source.end());
+    for (ScriptForm form : {ScriptForm::Archive, ScriptForm::Patch}) {
+        for (bool crLf : {false, true}) {
+            try {
+                LineSequence text(lines);
+                text.apply(script, form, crLf);
+                if (text.lines().size() != text.size())
+                    std::abort();
+            } catch (const CmsError&) {
+            }
+        }
+    }
+    return 0;
+}
