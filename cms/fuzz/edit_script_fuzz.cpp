@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace scrib::cms;
-    static const std::vector<std::string> source = {"one", "two", "three", "four", "five",
+    static const std::vector<std::string> source = {"one", "two",   "three", "four", "five",
                                                     "six", "seven", "eight", "nine", "ten"};
     const std::string script(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string_view> lines(source.begin(), source.end());
