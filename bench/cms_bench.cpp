@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <sys/resource.h>
@@ -152,14 +153,22 @@ void BM_RcsCoRevision1_1(benchmark::State& state) {
 }
 BENCHMARK(BM_RcsCoRevision1_1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same retrieval inside one process: reading the archive and applying 999 scripts.
+// The same retrieval inside one process: reading the archive and applying 999
+// scripts, timed by processor time like the programs.
 void BM_RevisionLinesInProcess(benchmark::State& state) {
+    auto cpuSeconds = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
     for (auto _ : state) {
+        const double before = cpuSeconds();
         const Archive archive = ReadArchiveFile(files().archive);
         benchmark::DoNotOptimize(JoinCrLf(RevisionLines(archive, "1.1").lines()));
+        state.SetIterationTime(cpuSeconds() - before);
     }
 }
-BENCHMARK(BM_RevisionLinesInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RevisionLinesInProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CmsDiff200k(benchmark::State& state) {
     runProgram(state, {files().cms, "diff", files().oldText, files().newText});
@@ -207,7 +216,7 @@ int main(int argc, char** argv) {
     const int result = bench_support::RunWithRatios(
         argc, argv,
         {{"BM_CmsCatRevision1_1/manual_time", "BM_RcsCoRevision1_1/manual_time"},
-         {"BM_RevisionLinesInProcess", "BM_RcsCoRevision1_1/manual_time"},
+         {"BM_RevisionLinesInProcess/manual_time", "BM_RcsCoRevision1_1/manual_time"},
          {"BM_CmsDiff200k/manual_time", "BM_GnuDiff200k/manual_time"}});
     // CMS_BENCH_KEEP=1 keeps the files, for profiling the programs on them.
     if (!std::getenv("CMS_BENCH_KEEP"))
