@@ -14,8 +14,13 @@ bool IsIdentifierChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-CTokenWalker::CTokenWalker(const Document& document, TextLine* from, int number)
-    : document_(document), line_(from ? from : document.firstLine()), number_(number) {}
+CTokenWalker::CTokenWalker(const Document& document, TextLine* from, int number, int column)
+    : document_(document), line_(from ? from : document.firstLine()), number_(number),
+      column_(static_cast<std::size_t>(column)), started_(column > 0) {
+    // The first next() looks at the starting column itself.
+    if (started_)
+        --column_;
+}
 
 void CTokenWalker::beginLine() {
     column_ = 0;

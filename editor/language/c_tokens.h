@@ -13,8 +13,10 @@ class Document;
 
 class CTokenWalker {
 public:
-    // Starts at column 0 of `from` (the first line when null), numbered `number`.
-    explicit CTokenWalker(const Document& document, TextLine* from = nullptr, int number = 1);
+    // Starts at column 0 of `from` (the first line when null), numbered `number`;
+    // or at `column` of it, outside any comment, string or directive.
+    explicit CTokenWalker(const Document& document, TextLine* from = nullptr, int number = 1,
+                          int column = 0);
 
     // Moves to the next significant character; false at the end of the text.
     bool next();

@@ -24,9 +24,9 @@ bool refuseLongLine() {
     return false;
 }
 
-bool createLastLine(Editor& editor, EditView& view, int count, char ch) {
+bool createLastLine(Editor& editor, EditView& view, std::string_view text) {
     Document& document = *view.document;
-    TextLine* line = TextLine::Create(std::string(static_cast<std::size_t>(count), ch));
+    TextLine* line = TextLine::Create(text);
     if (!line)
         return false;
     const int number = document.lineCount + 1;
@@ -35,8 +35,58 @@ bool createLastLine(Editor& editor, EditView& view, int count, char ch) {
     document.rememberLineNumber(line, number);
     editor.observers.notify([&](LineObserver& o) { o.lineInserted(document, line, number); });
     view.caretLine = line;
-    view.caretColumn = count;
-    CharacterChanged(editor, document, line, 0, ch);
+    view.caretColumn = static_cast<int>(text.size());
+    CharacterChanged(editor, document, line, 0, text[0]);
+    return true;
+}
+
+// Tells the language of every inserted character until one makes the comments stale.
+void charactersChanged(Editor& editor, Document& document, TextLine* line, int column,
+                       std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && text[i] == text[i - 1])
+            continue;
+        CharacterChanged(editor, document, line, column + static_cast<int>(i), text[i]);
+        if (!document.has(Document::CommentSpansValid))
+            return;
+    }
+}
+
+// Inserts `text` at the caret of the active view, growing the line into a new
+// block when it must.
+bool insertRun(Editor& editor, EditView& view, std::string_view text) {
+    Document& document = *view.document;
+    MarkChanged(editor, kChangedCaretLine);
+    TextLine* line = view.caretLine;
+    if (line == document.sentinel)
+        return view.caretColumn == 0 && createLastLine(editor, view, text);
+    const int count = static_cast<int>(text.size());
+    const int column = caretIndex(view);
+    const int length = line->length + count;
+    if (length > kMaxLineLength)
+        return refuseLongLine();
+
+    TextLine* target = line;
+    if (length > line->capacity) {
+        target = TextLine::Create({}, length);
+        if (!target)
+            return false;
+        std::memcpy(target->text(), line->text(), static_cast<std::size_t>(column));
+        std::memcpy(target->text() + column + count, line->text() + column,
+                    static_cast<std::size_t>(line->length - column));
+        target->lineFlags = line->lineFlags;
+        document.replaceLine(line, target);
+    } else {
+        std::memmove(target->text() + column + count, target->text() + column,
+                     static_cast<std::size_t>(line->length - column));
+    }
+    std::memcpy(target->text() + column, text.data(), text.size());
+    target->setLength(length);
+    editor.observers.notify(
+        [&](LineObserver& o) { o.charsInserted(document, line, target, column, count); });
+    if (target != line)
+        TextLine::Destroy(line);
+    charactersChanged(editor, document, target, column, text);
     return true;
 }
 
@@ -60,42 +110,35 @@ bool InsertChars(Editor& editor, int count, char ch) {
     EditView* view = editor.activeView;
     if (!view || count < 1)
         return false;
-    Document& document = *view->document;
-    MarkChanged(editor, kChangedCaretLine);
-    TextLine* line = view->caretLine;
-    if (line == document.sentinel)
-        return view->caretColumn == 0 && createLastLine(editor, *view, count, ch);
-    if (view->caretColumn > kMaxInsertColumn) {
+    if (view->caretLine != view->document->sentinel && view->caretColumn > kMaxInsertColumn) {
         ReportError(MessageFormat(Msg::EditorInternalError, kInsertColumnError));
         return false;
     }
-    const int column = caretIndex(*view);
-    const int length = line->length + count;
-    if (length > kMaxLineLength)
-        return refuseLongLine();
+    return insertRun(editor, *view, std::string(static_cast<std::size_t>(count), ch));
+}
 
-    TextLine* target = line;
-    if (length > line->capacity) {
-        target = TextLine::Create({}, length);
-        if (!target)
-            return false;
-        std::memcpy(target->text(), line->text(), static_cast<std::size_t>(column));
-        std::memcpy(target->text() + column + count, line->text() + column,
-                    static_cast<std::size_t>(line->length - column));
-        target->lineFlags = line->lineFlags;
-        document.replaceLine(line, target);
-    } else {
-        std::memmove(target->text() + column + count, target->text() + column,
-                     static_cast<std::size_t>(line->length - column));
+bool InsertText(Editor& editor, std::string_view text) {
+    EditView* view = editor.activeView;
+    if (!view)
+        return false;
+    return text.empty() || insertRun(editor, *view, text);
+}
+
+int InsertLines(Editor& editor, std::string_view text) {
+    int inserted = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        if (!InsertText(editor, text.substr(0, end)))
+            return inserted;
+        inserted += static_cast<int>(end);
+        if (end == text.size())
+            break;
+        if (!SplitLine(editor))
+            return inserted;
+        ++inserted;
+        text.remove_prefix(end + 1);
     }
-    std::memset(target->text() + column, ch, static_cast<std::size_t>(count));
-    target->setLength(length);
-    editor.observers.notify(
-        [&](LineObserver& o) { o.charsInserted(document, line, target, column, count); });
-    if (target != line)
-        TextLine::Destroy(line);
-    CharacterChanged(editor, document, target, column, ch);
-    return true;
+    return inserted;
 }
 
 bool SplitLine(Editor& editor) {

@@ -4,6 +4,8 @@
 // returns true on success.
 #pragma once
 
+#include <string_view>
+
 namespace scrib {
 
 class Editor;
@@ -19,6 +21,12 @@ void MarkChanged(Editor& editor, int kind);
 // `count` copies of `ch` at the caret. On the sentinel (column 0) a new last line
 // is made. Columns beyond 1,000 are refused with an internal error.
 bool InsertChars(Editor& editor, int count, char ch);
+// Inserts `text` (no line breaks) at the caret, which ends after it. Unlike
+// typing it has no column limit: it is how pasted and restored text goes in.
+bool InsertText(Editor& editor, std::string_view text);
+// Inserts `text` at the caret, each LF breaking the line; stops at the first
+// failure. Returns the number of characters inserted (a line break counting one).
+int InsertLines(Editor& editor, std::string_view text);
 // Breaks the caret line at the caret; the caret stays on the part after it.
 bool SplitLine(Editor& editor);
 // Deletes `count` characters forward from the caret, a line end counting one;

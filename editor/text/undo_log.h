@@ -34,8 +34,11 @@ struct UndoRecord {
     // Caret position before the action: line number from 1 and screen column.
     int line = 0;
     int column = 0;
-    // Owned text: the cut or deleted characters, an inserted completion, the
-    // texts of a replacement.
+    // Where the record's text was taken from (a cut block's start).
+    int atLine = 0;
+    int atColumn = 0;
+    // Owned text: the cut, deleted or overwritten characters, an inserted
+    // completion, the blanks a closing brace took away, the texts of a replacement.
     std::string text;
     // LinesReplaced: the number and old text of every line the operation changed.
     std::vector<std::pair<int, std::string>> lines;
