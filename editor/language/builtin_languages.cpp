@@ -41,8 +41,8 @@ const std::array<BuiltIn, 5> kBuiltIns = {{
      "int long char short double unsigned extern register static float typedef union auto enum "
      "struct goto default entry void sizeof"},
     {"Assembly", 5, "ASM", 0x07, ";", "'", "^[A-Za-z_][_A-Za-z0-9]+[ \t]+PROC[ \t]",
-     "^[A-Za-z_][A-Za-z0-9]+[ \t]+ENDP[ \t]", ScanLineComments, LineCommentCharacterHook, nullptr,
-     ""},
+     "^[A-Za-z_][A-Za-z0-9]+[ \t]+ENDP[ \t]", ScanLineComments, LineCommentCharacterHook,
+     BuildPatternFunctionList, ""},
     {"Fortran", 3, "F", 0x07, ";", "'", "", "", ScanFortranComments, FortranCharacterHook,
      BuildFortranFunctionList,
      "if do continue parameter else common return end subroutine go to data dimension format "

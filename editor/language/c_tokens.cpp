@@ -79,6 +79,8 @@ bool CTokenWalker::next() {
                 if (text[column_] == '\\')
                     ++column_;
             ++column_;
+        } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
+            ++column_;
         } else {
             return true;
         }

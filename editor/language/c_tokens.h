@@ -1,6 +1,6 @@
-// Walks a document's text by the C token rules: comments, strings, character
-// constants and preprocessor lines (with their continuation lines) are skipped,
-// leaving the characters that matter for braces, parentheses and names.
+// Walks a document's text by the C token rules: blanks, comments, strings,
+// character constants and preprocessor lines (with their continuation lines) are
+// skipped, leaving the characters that matter for braces, parentheses and names.
 #pragma once
 
 #include "editor/text/text_line.h"
