@@ -2,11 +2,14 @@
 #include "frame/core/report.h"
 #include "platform/qt/qt_ui_services.h"
 #include "platform/registry.h"
+#include "project/headless/headless_build.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char* argv[]) {
+    if (const auto exitCode = scrib::RunHeadlessCommand({argv + 1, argv + argc}))
+        return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrib"));
 

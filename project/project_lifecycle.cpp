@@ -25,8 +25,10 @@ void addProjectName(const std::string& name) {
         names.push_back(name);
 }
 
+// A project always has a make program once its defaults were made; a stored make
+// directory without one is kept and completed.
 bool hasStoredMakeSettings(const Project& project) {
-    return project.make && (!project.make->makeProgram.empty() || !project.make->makeDir.empty());
+    return project.make && !project.make->makeProgram.empty();
 }
 
 } // namespace

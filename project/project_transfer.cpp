@@ -70,6 +70,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 
 bool writeProjectKey(const ProjectFile& file, const ProjectValues& values) {
     platform::RegKey user = platform::registry().currentUser();
+    user.deleteKey(file.keyPath);
     auto key = user.createKey(file.keyPath);
     if (!key) {
         ReportRegistryWriteError(user);
@@ -164,6 +165,14 @@ ProjectValues RelocateProjectValues(const ProjectValues& values, const std::stri
     return relocated;
 }
 
+bool StoreProjectFile(const ProjectFile& file, const std::string& directory) {
+    if (!writeProjectKey(file, RelocateProjectValues(file.values, directory)))
+        return false;
+    if (!IsProjectName(file.projectName))
+        ideState().projectNames.push_back(file.projectName);
+    return true;
+}
+
 bool ExportProject(const std::string& name) {
     const std::string path = JoinPath(CurrentDirectory(), name + ".prj");
     if (PathExists(path) && !AskYesNo(MessageFormat(Msg::OverwriteFileQuestion, path)))
@@ -236,12 +245,9 @@ bool ImportProject() {
             return false;
         if (SameNameIgnoringCase(ideState().project.name, file->projectName) && !CloseProject())
             return false;
-        platform::registry().currentUser().deleteKey(file->keyPath);
     }
-    if (!writeProjectKey(*file, RelocateProjectValues(file->values, directory)))
+    if (!StoreProjectFile(*file, directory))
         return false;
-    if (!IsProjectName(file->projectName))
-        ideState().projectNames.push_back(file->projectName);
     if (!projectHost().checkModifiedFiles())
         return true;
     return OpenProject(file->projectName);

@@ -33,6 +33,11 @@ std::optional<ProjectFile> ParseProjectFile(std::string_view text, std::string_v
 // the include list) moves with it.
 ProjectValues RelocateProjectValues(const ProjectValues& values, const std::string& newDirectory);
 
+// Writes the project's key from the file, relocated to `directory`, replacing a
+// project of the same name, and adds it to the list of projects. False, after
+// the message, when the registry refuses; nothing is then left of the key.
+bool StoreProjectFile(const ProjectFile& file, const std::string& directory);
+
 // "Export..." of `name` into "<current directory>/<name>.prj". True when written.
 bool ExportProject(const std::string& name);
 // The "Export..." command: chooses the project first.

@@ -1,5 +1,6 @@
 #include "project/wizard.h"
 #include "tests/project/project_fixture.h"
+#include "toolchain/wizard/skeleton.h"
 
 namespace scrib {
 namespace {
@@ -61,6 +62,57 @@ TEST_F(WizardTest, CancelledWizardAddsNothing) {
     EXPECT_EQ(RunWizard(project), 0);
     EXPECT_TRUE(project.files.empty());
     EXPECT_TRUE(script.shown().empty());
+}
+
+} // namespace
+} // namespace scrib
+
+namespace scrib {
+namespace {
+
+TEST(WizardProgramTest, ArgumentsOfTheIdesCommandLine) {
+    std::string error;
+    const auto request = wizard::ParseWizardArguments(
+        {"/scrib:42", "/prjname:demo", "/prjpath:/p/my dir", "/out:/p/answer", "/dll"}, error);
+    ASSERT_TRUE(request.has_value()) << error;
+    EXPECT_EQ(request->projectName, "demo");
+    EXPECT_EQ(request->projectPath, "/p/my dir");
+    EXPECT_EQ(request->answerFile, "/p/answer");
+    EXPECT_EQ(request->kind, wizard::ProgramKind::Dll);
+    EXPECT_FALSE(request->accept);
+
+    EXPECT_EQ(wizard::ParseWizardArguments({"/prjname:a", "/prjpath:/p"}, error), std::nullopt);
+    EXPECT_EQ(error, "missing /out");
+    EXPECT_EQ(
+        wizard::ParseWizardArguments({"/prjname:a", "/prjpath:/p", "/out:x", "/pascal"}, error),
+        std::nullopt);
+    EXPECT_EQ(error, "unknown option /pascal");
+}
+
+using WizardProgramFilesTest = ProjectTest;
+
+TEST_F(WizardProgramFilesTest, AnswerNamesTheSkeletonAndKeepsExistingFiles) {
+    const std::string directory = WorkFile("app");
+    std::filesystem::create_directory(directory);
+    testing_support::WriteFile(directory + "/app.c", "mine");
+    wizard::WizardRequest request{"app", directory, WorkFile("answer"),
+                                  wizard::ProgramKind::Windows, true};
+    std::string error;
+    ASSERT_TRUE(wizard::WriteSkeleton(request, error)) << error;
+    EXPECT_EQ(testing_support::ReadFile(directory + "/app.c"), "mine");
+    const std::string resources = testing_support::ReadFile(directory + "/app.rc");
+    EXPECT_NE(resources.find("appMenu MENU\r\n"), std::string::npos) << resources;
+
+    const WizardAnswer answer =
+        ParseWizardAnswer(testing_support::ReadFile(WorkFile("answer")), directory);
+    EXPECT_EQ(answer.projectName, "app");
+    EXPECT_EQ(answer.files, (std::vector<std::string>{"app.c", "app.rc"}));
+
+    request.kind = wizard::ProgramKind::Console;
+    request.projectName = "2nd-try";
+    const auto files = wizard::MakeSkeleton(request);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].path, directory + "/2nd-try.c");
 }
 
 } // namespace
