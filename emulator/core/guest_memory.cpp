@@ -167,8 +167,7 @@ void GuestMemory::mapRun(Reservation& r, std::uint32_t first, std::uint32_t coun
     if (committed) {
         forgetCode(static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(bytes));
         uc_mem_protect(uc_, address, bytes, unicornPermissions(protect));
-    }
-    else
+    } else
         uc_mem_map_ptr(uc_, address, bytes, unicornPermissions(protect),
                        r.host + std::size_t{first} * kPageSize);
 }

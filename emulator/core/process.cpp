@@ -43,6 +43,9 @@ Process::Process(const ProcessSetup& setup, std::vector<const SystemLibrary*> li
 }
 
 Process::~Process() {
+    stopTicker_ = true;
+    if (ticker_.joinable())
+        ticker_.join();
     for (const auto& thread : threads_)
         cpu_.freeState(thread->savedState);
     threads_.clear();
@@ -160,8 +163,13 @@ Thread* Process::newThread(std::uint32_t stackReserve, std::uint32_t stackCommit
     memory_.poke32(teb + kTebPeb, peb_);
     setUpTls(*thread);
 
+    // A new thread starts from the processor's state (segments, control words),
+    // its registers set by the caller.
     thread->savedState = cpu_.allocateState();
+    cpu_.saveState(thread->savedState);
     threads_.push_back(std::move(thread));
+    if (threads_.size() == 2)
+        startTimeSlices();
     return threads_.back().get();
 }
 
@@ -244,6 +252,18 @@ Thread* Process::createThread(std::uint32_t start, std::uint32_t parameter, std:
         report(std::move(event));
     }
     return thread;
+}
+
+void Process::startTimeSlices() {
+    ticker_ = std::thread([this] {
+        constexpr auto kSlice = std::chrono::milliseconds(10);
+        while (!stopTicker_) {
+            std::this_thread::sleep_for(kSlice);
+            sliceExpired_ = true;
+            if (running_)
+                cpu_.interrupt();
+        }
+    });
 }
 
 Thread* Process::findThread(ThreadId id) const {

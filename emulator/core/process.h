@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -184,6 +185,12 @@ private:
     std::atomic<bool> postPending_{false};
     std::atomic<bool> running_{false};
     int wakeFd_ = -1;
+
+    // With more than one thread, a ticker ends each run after a time slice.
+    void startTimeSlices();
+    std::thread ticker_;
+    std::atomic<bool> sliceExpired_{false};
+    std::atomic<bool> stopTicker_{false};
 };
 
 template <typename F> auto Process::onThread(Thread& thread, F work) {

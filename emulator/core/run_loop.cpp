@@ -97,14 +97,17 @@ std::uint32_t Process::run() {
 }
 
 Thread* Process::nextRunnable() {
-    // Round robin, starting after the current thread.
+    // The current thread runs on until its slice ends; then round robin.
+    const bool expired = sliceExpired_.exchange(false);
+    if (!expired && current_->canRun())
+        return current_;
     const auto count = threads_.size();
     std::size_t start = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (threads_[i].get() == current_)
             start = i;
     }
-    for (std::size_t step = 0; step < count; ++step) {
+    for (std::size_t step = 1; step <= count; ++step) {
         Thread* candidate = threads_[(start + step) % count].get();
         if (candidate->canRun())
             return candidate;

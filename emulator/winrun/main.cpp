@@ -1,26 +1,65 @@
 // winrun: runs a 32-bit Windows console program in the emulator.
 //
-//   winrun [--pause] [--command-line TEXT] PROGRAM [ARGUMENT...]
+//   winrun [--pause] [--command-line TEXT] [--debug-connect SOCKET] PROGRAM [ARGUMENT...]
 //
 // The program gets PROGRAM and the ARGUMENTs as its command line (or TEXT as it
 // stands), this process's standard streams as its console, and its exit code
-// becomes winrun's.
+// becomes winrun's. With --debug-connect it starts under the control of the
+// debugger listening on SOCKET; otherwise a debugger may attach to it by this
+// process's id.
 #include "emulator/api/libraries.h"
 #include "emulator/core/process.h"
+#include "emulator/host/attach_listener.h"
+#include "emulator/host/debugger_connection.h"
 #include "platform/command_line.h"
+#include "platform/debugapi/runtime_directory.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using namespace emulator;
+using namespace platform::debugapi;
+
 constexpr int kCannotRun = 126;
 
+struct Options {
+    bool pause = false;
+    std::string commandLine;
+    std::string debugSocket;
+    std::vector<std::string> program; // the program and its arguments
+};
+
 void usage() {
-    std::cerr << "usage: winrun [--pause] [--command-line TEXT] PROGRAM [ARGUMENT...]\n";
+    std::cerr << "usage: winrun [--pause] [--command-line TEXT] [--debug-connect SOCKET] PROGRAM "
+                 "[ARGUMENT...]\n";
+}
+
+bool parse(int argc, char** argv, Options& options) {
+    int at = 1;
+    for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+        const std::string option = argv[at];
+        if (option == "--pause")
+            options.pause = true;
+        else if (option == "--command-line" && at + 1 < argc)
+            options.commandLine = argv[++at];
+        else if (option == "--debug-connect" && at + 1 < argc)
+            options.debugSocket = argv[++at];
+        else
+            return false;
+    }
+    if (at >= argc)
+        return false;
+    options.program.assign(argv + at, argv + argc);
+    return true;
 }
 
 // A Linux exit status for the program's 32-bit exit code: its low byte, but never
@@ -38,48 +77,83 @@ void waitForEnter() {
     std::getline(std::cin, line);
 }
 
+int connectTo(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    std::strcpy(address.sun_path, path.c_str());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket >= 0 &&
+        ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bool pauseAtEnd = false;
-    std::string commandLine;
-    int first = 1;
-    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
-        const std::string option = argv[first];
-        if (option == "--pause") {
-            pauseAtEnd = true;
-        } else if (option == "--command-line" && first + 1 < argc) {
-            commandLine = argv[++first];
-        } else {
-            usage();
-            return kCannotRun;
-        }
-    }
-    if (first >= argc) {
+    Options options;
+    if (!parse(argc, argv, options)) {
         usage();
         return kCannotRun;
     }
-    emulator::ProcessSetup setup;
-    setup.imagePath = argv[first];
-    if (commandLine.empty())
-        commandLine =
-            platform::JoinCommandLine(std::vector<std::string>(argv + first, argv + argc));
-    setup.commandLine = commandLine;
+    ProcessSetup setup;
+    setup.imagePath = options.program.front();
+    setup.commandLine = options.commandLine.empty() ? platform::JoinCommandLine(options.program)
+                                                    : options.commandLine;
+
+    int debugSocket = -1;
+    if (!options.debugSocket.empty()) {
+        debugSocket = connectTo(options.debugSocket);
+        if (debugSocket < 0) {
+            std::cerr << "winrun: cannot reach the debugger at " << options.debugSocket << "\n";
+            return kCannotRun;
+        }
+    }
 
     std::string error;
-    auto process = emulator::Process::create(setup, emulator::api::StandardLibraries(), error);
+    auto process = Process::create(setup, api::StandardLibraries(), error);
     if (!process) {
-        std::cerr << "winrun: " << error << "\n";
-        if (pauseAtEnd)
+        if (debugSocket >= 0) {
+            // The debugger learns why; it shows the text itself.
+            std::error_code missing;
+            const std::uint32_t code = std::filesystem::exists(setup.imagePath, missing)
+                                           ? kErrorBadExeFormat
+                                           : kErrorFileNotFound;
+            wire::Send(debugSocket, wire::Hello(false, code, error, ::getpid(), 0));
+            ::close(debugSocket);
+        } else {
+            std::cerr << "winrun: " << error << "\n";
+        }
+        if (options.pause)
             waitForEnter();
         return kCannotRun;
     }
     process->diagnostics = [](const std::string& message) {
         std::cerr << "winrun: " << message << "\n";
     };
+
+    std::unique_ptr<host::DebuggerConnection> debugger;
+    host::AttachListener listener(*process);
+    if (debugSocket >= 0) {
+        debugger = std::make_unique<host::DebuggerConnection>(*process, debugSocket);
+        debugger->sendHello(true, 0, {});
+        debugger->start();
+        process->attachDebugger(debugger.get(), false);
+    } else {
+        std::string listenError;
+        listener.start(listenError); // without it the program still runs, not attachable
+    }
+
     const std::uint32_t code = process->run();
+    listener.finish();
+    if (debugger)
+        debugger->finish();
     std::fflush(stdout);
-    if (pauseAtEnd)
+    if (options.pause)
         waitForEnter();
     return exitStatus(code);
 }
