@@ -13,6 +13,7 @@ constexpr MessageEntry kMessages[] = {
 #include "cms/cms_messages.def"
 #include "debugger/debugger_messages.def"
 #include "editor/editor_messages.def"
+#include "emulator/emulator_messages.def"
 #include "frame/frame_messages.def"
 #include "project/project_messages.def"
 #undef SCRIB_MESSAGE

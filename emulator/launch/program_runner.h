@@ -1,0 +1,47 @@
+// Runs the project's program for the Execute command (Ctrl+F5): in winrun, in a
+// window of the desktop's terminal that pauses for Enter when the program ends,
+// or, without a terminal, with its output given line by line to the output
+// window. One run at a time.
+#pragma once
+
+#include "platform/process.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace scrib {
+
+struct ExecuteRequest {
+    std::string program;          // the program's path
+    std::string arguments;        // the debugger's arguments for it, as one text
+    std::string workingDirectory; // empty: this process's
+    bool consoleApplication = true;
+};
+
+class ProgramRunner {
+public:
+    // `winrun`: the program to start it with; empty for winrun beside this program,
+    // or in $SCRIB_ROOT/bin.
+    explicit ProgramRunner(std::string winrun = {});
+    ~ProgramRunner();
+    ProgramRunner(const ProgramRunner&) = delete;
+    ProgramRunner& operator=(const ProgramRunner&) = delete;
+
+    // Starts the program without waiting for it. `outputLine` gets the lines of a
+    // program run without a terminal, then a line with its exit code; it is
+    // called on a thread of the runner. False after the failure was reported.
+    bool execute(const ExecuteRequest& request, std::function<void(const std::string&)> outputLine);
+    // Whether the last program started still runs.
+    bool running();
+    // Waits for the last run to end (the reading of its output included).
+    void wait();
+
+private:
+    std::string winrun_;
+    std::unique_ptr<platform::Process> process_;
+    std::thread reader_;
+};
+
+} // namespace scrib
