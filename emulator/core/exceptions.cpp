@@ -218,9 +218,10 @@ void Process::terminate(std::uint32_t code) {
 }
 
 void Process::finishProcess(std::uint32_t code) {
-    for (const SystemLibrary* library : libraries_) {
-        if (library->finish)
-            library->finish(*this);
+    // The run-time's buffers go out before the console's last held character.
+    for (auto it = libraries_.rbegin(); it != libraries_.rend(); ++it) {
+        if ((*it)->finish)
+            (*it)->finish(*this);
     }
     if (!port_)
         return;

@@ -236,15 +236,16 @@ void Process::onTrap(Thread& thread, std::uint32_t address, bool stepAfter) {
         raiseFromCpu(thread, accessViolation(address, kAccessRead, 0xFFFFFFFF));
         return;
     }
-    auto routine = std::make_unique<HostRoutine>(
-        HostRoutine{ApiCall(*this, thread, entry, address, cpu_.get(Register::Esp)), GuestTask()});
-    routine->call.stepAfter = stepAfter;
     if (entry->routine) {
+        auto routine = std::make_unique<HostRoutine>(HostRoutine{
+            ApiCall(*this, thread, entry, address, cpu_.get(Register::Esp)), GuestTask()});
+        routine->call.stepAfter = stepAfter;
         routine->task = entry->routine(routine->call);
         startRoutine(thread, std::move(routine));
         return;
     }
-    ApiCall& call = routine->call;
+    ApiCall call(*this, thread, entry, address, cpu_.get(Register::Esp));
+    call.stepAfter = stepAfter;
     try {
         entry->handler(call);
     } catch (const BlockThread&) {

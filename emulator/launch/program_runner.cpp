@@ -35,14 +35,16 @@ ProgramRunner::~ProgramRunner() {
 }
 
 bool ProgramRunner::running() {
+    if (reader_.joinable())
+        return !readerDone_;
     return process_ && !process_->hasEnded();
 }
 
 void ProgramRunner::wait() {
-    if (process_)
-        process_->wait();
     if (reader_.joinable())
         reader_.join();
+    else if (process_)
+        process_->wait();
 }
 
 bool ProgramRunner::execute(const ExecuteRequest& request,
@@ -53,15 +55,16 @@ bool ProgramRunner::execute(const ExecuteRequest& request,
     }
     if (reader_.joinable())
         reader_.join();
-    const fs::path directory = request.workingDirectory.empty() ? fs::current_path() : fs::path(request.workingDirectory);
+    const fs::path directory =
+        request.workingDirectory.empty() ? fs::current_path() : fs::path(request.workingDirectory);
     std::error_code error;
     if (!fs::exists(directory / request.program, error)) {
         ReportError(MessageFormat(Msg::NoProgramToRun, request.program));
         return false;
     }
     // The program sees the command line "%s %s", as the platform would give it.
-    const std::string commandLine = request.arguments.empty() ? request.program
-                                                              : request.program + " " + request.arguments;
+    const std::string commandLine =
+        request.arguments.empty() ? request.program : request.program + " " + request.arguments;
     // A console program gets a terminal window that waits for Enter at the end;
     // without one, its output goes to the output window.
     std::optional<std::vector<std::string>> terminal;
@@ -89,7 +92,8 @@ bool ProgramRunner::execute(const ExecuteRequest& request,
 
     // The output window gets the lines as they come, then how the program ended.
     const std::string name = fs::path(request.program).filename().string();
-    reader_ = std::thread([process = process_.get(), outputLine, name] {
+    readerDone_ = false;
+    reader_ = std::thread([this, process = process_.get(), outputLine, name] {
         std::string pending;
         char chunk[4096];
         ssize_t n;
@@ -105,6 +109,7 @@ bool ProgramRunner::execute(const ExecuteRequest& request,
             outputLine(pending);
         process->wait();
         outputLine(MessageFormat(Msg::ProgramEnded, name, process->exitCode()));
+        readerDone_ = true;
     });
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/process.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,10 @@ public:
 private:
     std::string winrun_;
     std::unique_ptr<platform::Process> process_;
+    // With the output captured, the reader thread waits for the process, and
+    // only it; it says when the run is over.
     std::thread reader_;
+    std::atomic<bool> readerDone_{true};
 };
 
 } // namespace scrib

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -52,14 +53,14 @@ std::uint32_t symbolAddress(const std::string& name) {
 // A debugging run of the sample, with the engine's usual moves.
 class Debuggee {
 public:
-    explicit Debuggee(const std::string& mode = {}) : api_(WinrunPath()) {
+    explicit Debuggee(const std::string& mode = {}, const std::string& program = "debuggee.exe")
+        : api_(WinrunPath()) {
         StartupInfo startup;
         startup.currentDirectory = directory_.path().string();
         startup.streams.output = platform::StreamSpec::file(directory_.file("output"));
         startup.streams.error = platform::StreamSpec::file(directory_.file("errors"));
         startup.streams.input = platform::StreamSpec::null();
-        const std::string commandLine =
-            ProgramPath("debuggee.exe") + (mode.empty() ? "" : " " + mode);
+        const std::string commandLine = ProgramPath(program) + (mode.empty() ? "" : " " + mode);
         started_ = api_.createProcess(commandLine, kDebugFlags, startup, info_);
     }
 
@@ -420,6 +421,63 @@ TEST(DebugApi, BreaksInWhileTheProgramRuns) {
     d.write32(spin, 0);
     EXPECT_EQ(d.until(DebugEventCode::ExitProcess).exitProcess.exitCode, 5u);
     EXPECT_EQ(d.output(), "spun\n");
+}
+
+TEST(DebugApi, ThreadsComeAndGoAsEvents) {
+    Debuggee d("threads", "features.exe");
+    ASSERT_TRUE(d.started()) << d.api().lastErrorText();
+    std::set<ThreadId> created, exited;
+    std::vector<std::string> dlls;
+    for (;;) {
+        DebugEvent event = d.next();
+        if (event.code == DebugEventCode::ExitProcess) {
+            EXPECT_EQ(event.exitProcess.exitCode, 0u);
+            break;
+        }
+        if (event.code == DebugEventCode::CreateThread) {
+            created.insert(event.threadId);
+            EXPECT_NE(event.createThread.thread, 0u);
+            Context c{};
+            c.contextFlags = kContextControl;
+            EXPECT_TRUE(d.api().getThreadContext(event.createThread.thread, c));
+        }
+        if (event.code == DebugEventCode::ExitThread) {
+            exited.insert(event.threadId);
+            EXPECT_EQ(event.exitThread.exitCode % 11, 0u);
+        }
+        d.go();
+    }
+    EXPECT_EQ(created.size(), 3u);
+    EXPECT_EQ(exited, created);
+    EXPECT_EQ(created.count(d.info().threadId), 0u);
+}
+
+TEST(DebugApi, MemoryIsReadAndWrittenWholeOrNotAtAll) {
+    Debuggee d;
+    ASSERT_TRUE(d.started()) << d.api().lastErrorText();
+    d.toLoaderBreakpoint();
+    // The last page of the image's headers, then the page before the first section.
+    MemoryBasicInformation region;
+    ASSERT_EQ(d.api().virtualQueryEx(d.info().process, 0x3FF000, region), sizeof region);
+    EXPECT_EQ(region.state, kMemFree);
+    std::uint8_t buffer[16] = {};
+    std::size_t done = 99;
+    EXPECT_FALSE(d.api().readProcessMemory(d.info().process, 0x400000 - 8, buffer, 16, &done));
+    EXPECT_EQ(d.api().lastError(), kErrorPartialCopy);
+    EXPECT_EQ(done, 0u);
+    EXPECT_TRUE(d.api().readProcessMemory(d.info().process, 0x400000, buffer, 16, &done));
+    EXPECT_EQ(done, 16u);
+    // Headers are read-only to the program, yet a debugger writes them (as the
+    // platform's WriteProcessMemory does); a page without access refuses both.
+    const std::uint8_t mark = 0x5A;
+    EXPECT_TRUE(d.api().writeProcessMemory(d.info().process, 0x400040, &mark, 1, nullptr));
+    std::uint32_t old;
+    ASSERT_TRUE(d.api().virtualProtectEx(d.info().process, 0x400000, 1, kPageNoAccess, &old));
+    EXPECT_EQ(old, kPageReadOnly);
+    EXPECT_FALSE(d.api().writeProcessMemory(d.info().process, 0x400040, &mark, 1, nullptr));
+    EXPECT_FALSE(d.api().readProcessMemory(d.info().process, 0x400000, buffer, 1, nullptr));
+    EXPECT_FALSE(d.api().virtualProtectEx(d.info().process, 0x3FF000, 1, kPageReadWrite, &old));
+    EXPECT_TRUE(d.api().terminateProcess(d.info().process, 0));
 }
 
 TEST(DebugApi, AttachesToARunningWinrunByItsProcessId) {

@@ -43,7 +43,7 @@ const FeatureCase kFeatures[] = {
      "protect 1 old 4\nquery base 1 size 1000 protect 2 state 1000 text paged\n"
      "first size 1000 alloc base 1\nfree 1\nheap 0 5 size 512\nplugin detached\n",
      0},
-    {"signals", "caught signal 11\nraised signal 2\nplugin detached\n", 0},
+    {"signals", "caught signal 11\ncaught in strlen 11\nraised signal 2\nplugin detached\n", 0},
     {"exit", "leaving 1\natexit second\natexit first\nplugin detached\n", 11},
     {"exitprocess", "leaving 2\nplugin detached\n", 12},
     {"abort", "leaving 3\nplugin detached\n", 3},

@@ -6,10 +6,9 @@
 #include "tests/emulator/program_runner.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -81,7 +80,8 @@ protected:
 
 TEST_F(ProgramRunnerTest, RunsAConsoleProgramInATerminalThatWaitsAtTheEnd) {
     fakeTerminal();
-    ASSERT_TRUE(runner.execute(request(), [](const std::string&) { FAIL() << "no output window"; }));
+    ASSERT_TRUE(
+        runner.execute(request(), [](const std::string&) { FAIL() << "no output window"; }));
     runner.wait();
     const std::string out = testing_support::ReadFile(directory.file("terminal.out"));
     EXPECT_NE(out.find("hello from 3 argument(s)\n[one]\n[two words]\n"), std::string::npos) << out;
@@ -107,7 +107,8 @@ TEST_F(ProgramRunnerTest, OneRunAtATime) {
     fakeTerminal("1");
     ASSERT_TRUE(runner.execute(request(), [](const std::string&) {}));
     EXPECT_FALSE(runner.execute(request(), [](const std::string&) {}));
-    EXPECT_EQ(script.errors(), (std::vector<std::string>{"Last run is still active. Please close it first"}));
+    EXPECT_EQ(script.errors(),
+              (std::vector<std::string>{"Last run is still active. Please close it first"}));
     runner.wait();
     EXPECT_TRUE(runner.execute(request(), [](const std::string&) {}));
     runner.wait();
@@ -117,7 +118,8 @@ TEST_F(ProgramRunnerTest, AProgramThatIsNotThereIsReported) {
     ExecuteRequest r = request();
     r.program = "missing.exe";
     EXPECT_FALSE(runner.execute(r, [](const std::string&) {}));
-    EXPECT_EQ(script.errors(), (std::vector<std::string>{"There is no program to run: missing.exe does not exist"}));
+    EXPECT_EQ(script.errors(),
+              (std::vector<std::string>{"There is no program to run: missing.exe does not exist"}));
 }
 
 } // namespace

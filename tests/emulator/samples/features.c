@@ -123,6 +123,12 @@ static int signals(void) {
     if (caught == 0)
         *(volatile int*)8 = 1;
     printf("caught signal %d\n", caught);
+    /* A fault inside the run-time's own code reaches the program the same way. */
+    signal(SIGSEGV, onSignal);
+    caught = setjmp(recover);
+    if (caught == 0)
+        printf("%d\n", (int)strlen((const char*)8));
+    printf("caught in strlen %d\n", caught);
     signal(SIGINT, onSignal);
     caught = setjmp(recover);
     if (caught == 0)
