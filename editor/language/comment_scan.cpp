@@ -35,21 +35,59 @@ bool lineBefore(const Document& document, const TextLine* line, const TextLine* 
     return false;
 }
 
-// Where a partial rescan from `from` must start, and how many spans it keeps.
+// Where a partial rescan from `from` must start, and how many spans it keeps: the
+// start moves back to the first line of any comment that reaches into it, until
+// the start line begins outside every comment.
 TextLine* partialStart(const Document& document, TextLine* from, std::size_t& kept) {
-    const int ended = spansEndingBefore(document, from);
-    if (ended < 0) {
-        kept = 0;
-        return document.firstLine();
-    }
-    TextLine* start = from;
     const CommentSpans& spans = document.commentSpans;
-    if (static_cast<std::size_t>(ended) < spans.size() &&
-        lineBefore(document, spans[static_cast<std::size_t>(ended)].startLine, from))
-        start = spans[static_cast<std::size_t>(ended)].startLine;
-    kept = static_cast<std::size_t>(spansEndingBefore(document, start));
-    return start;
+    TextLine* start = from;
+    for (;;) {
+        const int ended = spansEndingBefore(document, start);
+        if (ended < 0) {
+            kept = 0;
+            return document.firstLine();
+        }
+        kept = static_cast<std::size_t>(ended);
+        if (kept == spans.size() || !lineBefore(document, spans[kept].startLine, start))
+            return start;
+        start = spans[kept].startLine;
+    }
 }
+
+// Stops a partial rescan after the edited line as soon as a line ends outside
+// comments both in the new scan and in the old spans: from there on the old
+// spans still hold.
+class Convergence : public ScanLimit {
+public:
+    Convergence(const CommentSpans& old, std::size_t first, const TextLine* lastEdited)
+        : old_(old), index_(first), lastEdited_(lastEdited) {}
+
+    bool stopAfter(const TextLine& line, bool inComment) override {
+        passedEdit_ |= &line == lastEdited_;
+        // Step over the old spans on this line, as a painter would.
+        while (index_ < old_.size()) {
+            const CommentSpan& span = old_[index_];
+            if (!open_ && span.startLine != &line)
+                break;
+            open_ = span.endLine != &line;
+            if (open_)
+                break;
+            ++index_;
+        }
+        stopped_ = passedEdit_ && !inComment && !open_;
+        return stopped_;
+    }
+    // The old spans that still hold, when the scan stopped early.
+    std::size_t keptFrom() const { return stopped_ ? index_ : old_.size(); }
+
+private:
+    const CommentSpans& old_;
+    std::size_t index_;
+    const TextLine* lastEdited_;
+    bool open_ = false;
+    bool passedEdit_ = false;
+    bool stopped_ = false;
+};
 
 void shiftColumn(std::uint16_t& column, int from, int delta) {
     if (column != kSpanToLineEnd && column >= from)
@@ -73,7 +111,7 @@ bool isLineComment(const Document& document, const CommentSpan& span, const Text
 
 } // namespace
 
-ScanResult ScanComments(Editor& editor, Document& document, TextLine* from) {
+ScanResult ScanComments(Editor& editor, Document& document) {
     if (document.has(Document::CommentSpansValid))
         return ScanResult::AlreadyValid;
     const Language* language = document.language;
@@ -81,14 +119,21 @@ ScanResult ScanComments(Editor& editor, Document& document, TextLine* from) {
         !language->commentScanner)
         return ScanResult::NoColouring;
     CommentSpans spans;
-    TextLine* start = document.firstLine();
-    if (from) {
+    const int first = document.staleCommentsFirst();
+    const int last = document.staleCommentsLast();
+    if (first < 1 || last > document.lineCount) {
+        ScanLimit whole;
+        language->commentScanner(*language, document, document.firstLine(), spans, whole);
+    } else {
         std::size_t kept = 0;
-        start = partialStart(document, from, kept);
-        spans.assign(document.commentSpans.begin(),
-                     document.commentSpans.begin() + static_cast<std::ptrdiff_t>(kept));
+        TextLine* start = partialStart(document, document.lineAt(first), kept);
+        const CommentSpans& old = document.commentSpans;
+        spans.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept));
+        Convergence convergence(old, kept, document.lineAt(last));
+        language->commentScanner(*language, document, start, spans, convergence);
+        spans.insert(spans.end(), old.begin() + static_cast<std::ptrdiff_t>(convergence.keptFrom()),
+                     old.end());
     }
-    language->commentScanner(*language, document, start, spans);
     document.commentSpans = std::move(spans);
     document.set(Document::CommentSpansValid);
     resetSpanCursors(editor, document);
@@ -108,20 +153,20 @@ int FirstSpanFrom(Document& document, const TextLine* line) {
                                                                                         : ended;
 }
 
-void CharacterChanged(Editor& editor, Document& document, TextLine* line, int column, char ch) {
+bool CharacterChanged(Editor& editor, Document& document, TextLine* line, int column, char ch) {
     const Language* language = document.language;
     if (!language || !language->characterHook || !editor.colouringOn(document))
-        return;
-    const bool wasValid = document.has(Document::CommentSpansValid);
+        return false;
     const CommentChange change = language->characterHook(*language, *line, column, ch);
     if (change == CommentChange::None)
-        return;
-    document.clear(Document::CommentSpansValid);
+        return false;
+    document.commentsChangedOn(document.lineNumberOf(line));
     for (EditView* view = editor.views; view; view = view->next)
         if (view->document == &document)
             view->repaint |= kRepaintAll;
     if (change == CommentChange::RescanNow)
-        ScanComments(editor, document, wasValid ? line : nullptr);
+        ScanComments(editor, document);
+    return true;
 }
 
 void CommentSpanFixups::charsInserted(Document& document, TextLine* old, TextLine* line, int column,
@@ -148,7 +193,8 @@ void CommentSpanFixups::charsDeleted(Document& document, TextLine* line, int col
 }
 
 void CommentSpanFixups::lineSplit(Document& document, TextLine* line, TextLine* head, int column,
-                                  int) {
+                                  int headNumber) {
+    document.shiftStaleComments(headNumber, 1, false);
     for (CommentSpan& span : document.commentSpans) {
         // A line comment broken in two ends with the first part.
         const bool endsWithHead = span.startLine == line && span.startColumn < column &&
@@ -169,7 +215,8 @@ void CommentSpanFixups::lineSplit(Document& document, TextLine* line, TextLine* 
 }
 
 void CommentSpanFixups::linesJoined(Document& document, TextLine* first, TextLine* second,
-                                    TextLine* joined, int firstLength, int) {
+                                    TextLine* joined, int firstLength, int firstNumber) {
+    document.shiftStaleComments(firstNumber + 1, -1, true);
     for (CommentSpan& span : document.commentSpans) {
         if (span.startLine == first) {
             span.startLine = joined;
@@ -186,7 +233,12 @@ void CommentSpanFixups::linesJoined(Document& document, TextLine* first, TextLin
     }
 }
 
-void CommentSpanFixups::lineDeleted(Document& document, TextLine* line, int) {
+void CommentSpanFixups::lineInserted(Document& document, TextLine*, int number) {
+    document.shiftStaleComments(number, 1, true);
+}
+
+void CommentSpanFixups::lineDeleted(Document& document, TextLine* line, int number) {
+    document.shiftStaleComments(number + 1, -1, true);
     CommentSpans& spans = document.commentSpans;
     std::erase_if(spans, [line](const CommentSpan& span) {
         return span.startLine == line && span.endLine == line;

@@ -17,10 +17,11 @@ enum class ScanResult {
     Found = 2, // at least one span
 };
 
-// Rescans the comments unless they are valid. With `from`, the spans that end
-// before the line are kept and the scan starts at the line (or at the start of
-// the comment that reaches into it).
-ScanResult ScanComments(Editor& editor, Document& document, TextLine* from = nullptr);
+// Rescans the comments unless they are valid. When the document knows which
+// lines' edits made them stale, the spans that end before those lines are kept,
+// the scan starts at the first (or at the start of the comment that reaches into
+// it) and stops past the last where the text agrees with the old spans again.
+ScanResult ScanComments(Editor& editor, Document& document);
 // Index of the first span that starts on `line`, or -1.
 int SpanStartingOn(const Document& document, const TextLine* line);
 // Index of the first span that ends on or after `line`, or -1: the span cursor
@@ -29,8 +30,8 @@ int FirstSpanFrom(Document& document, const TextLine* line);
 
 // Told by the editing primitives of every inserted or deleted character: runs the
 // language's character hook and marks the spans stale (or rescans at once) when
-// the change can alter comments.
-void CharacterChanged(Editor& editor, Document& document, TextLine* line, int column, char ch);
+// the change can alter comments. True when it can.
+bool CharacterChanged(Editor& editor, Document& document, TextLine* line, int column, char ch);
 
 class CommentSpanFixups : public LineObserver {
 public:
@@ -41,6 +42,7 @@ public:
     void lineSplit(Document&, TextLine* line, TextLine* head, int column, int headNumber) override;
     void linesJoined(Document&, TextLine* first, TextLine* second, TextLine* joined,
                      int firstLength, int firstNumber) override;
+    void lineInserted(Document&, TextLine* line, int number) override;
     void lineDeleted(Document&, TextLine* line, int number) override;
     void textCleared(Document&) override;
 

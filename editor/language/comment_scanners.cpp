@@ -12,28 +12,34 @@ namespace {
 
 constexpr int kLoopGuardError = 1050;
 
-// Walks the lines from a start line to the end of the text; a list that runs on
-// longer than it can (a damaged one) is reported and the walk stops.
+// Walks the lines from a start line to the end of the text, or until the scan
+// limit stops it after a line; a list that runs on longer than it can (a damaged
+// one) is reported and the walk stops.
 class LineWalk {
 public:
-    LineWalk(Document& document, TextLine* from)
-        : document_(document), line_(from), limit_(document.lineCount + 100) {}
+    LineWalk(Document& document, TextLine* from, ScanLimit& stop)
+        : document_(document), line_(from), stop_(stop), limit_(document.lineCount + 100) {}
 
-    TextLine* next() {
+    // The next line; `inComment` tells whether a comment is open after the previous one.
+    TextLine* next(bool inComment) {
+        if (previous_ && stop_.stopAfter(*previous_, inComment))
+            return nullptr;
         if (line_ == document_.sentinel)
             return nullptr;
         if (++steps_ >= limit_) {
             ReportError(MessageFormat(Msg::EditorInternalError, kLoopGuardError));
             return nullptr;
         }
-        TextLine* line = line_;
+        previous_ = line_;
         line_ = line_->next;
-        return line;
+        return previous_;
     }
 
 private:
     Document& document_;
     TextLine* line_;
+    TextLine* previous_ = nullptr;
+    ScanLimit& stop_;
     int limit_;
     int steps_ = 0;
 };
@@ -99,12 +105,13 @@ bool holdsOutsideQuotes(std::string_view text, std::size_t from, Wanted wanted) 
 
 } // namespace
 
-void ScanCComments(const Language&, Document& document, TextLine* from, CommentSpans& spans) {
-    LineWalk walk(document, from);
+void ScanCComments(const Language&, Document& document, TextLine* from, CommentSpans& spans,
+                   ScanLimit& limit) {
+    LineWalk walk(document, from, limit);
     CommentSpan open{};
     bool inBlock = false;
     bool continuedLineComment = false;
-    while (TextLine* line = walk.next()) {
+    while (TextLine* line = walk.next(inBlock || continuedLineComment)) {
         const std::string_view text = line->view();
         if (continuedLineComment) {
             if (!text.ends_with('\\')) {
@@ -153,11 +160,13 @@ void ScanCComments(const Language&, Document& document, TextLine* from, CommentS
 }
 
 void ScanLineComments(const Language& language, Document& document, TextLine* from,
-                      CommentSpans& spans) {
+                      CommentSpans& spans, ScanLimit& limit) {
     const char comment = language.commentChar();
-    const std::string_view quotes = language.stringChars.empty() ? "'" : language.stringChars;
-    LineWalk walk(document, from);
-    while (TextLine* line = walk.next()) {
+    std::string_view quotes = language.stringChars;
+    if (quotes.empty())
+        quotes = "'";
+    LineWalk walk(document, from, limit);
+    while (TextLine* line = walk.next(false)) {
         const std::string_view text = line->view();
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (quotes.find(text[i]) != std::string_view::npos) {
@@ -170,9 +179,10 @@ void ScanLineComments(const Language& language, Document& document, TextLine* fr
     }
 }
 
-void ScanFortranComments(const Language&, Document& document, TextLine* from, CommentSpans& spans) {
-    LineWalk walk(document, from);
-    while (TextLine* line = walk.next()) {
+void ScanFortranComments(const Language&, Document& document, TextLine* from, CommentSpans& spans,
+                         ScanLimit& limit) {
+    LineWalk walk(document, from, limit);
+    while (TextLine* line = walk.next(false)) {
         if (line->empty())
             continue;
         const char first = line->text()[0];
@@ -182,13 +192,13 @@ void ScanFortranComments(const Language&, Document& document, TextLine* from, Co
 }
 
 void ScanPascalComments(const Language& language, Document& document, TextLine* from,
-                        CommentSpans& spans) {
+                        CommentSpans& spans, ScanLimit& limit) {
     const char opener = language.commentChars.size() > 0 ? language.commentChars[0] : '{';
     const char closer = language.commentChars.size() > 1 ? language.commentChars[1] : '}';
-    LineWalk walk(document, from);
+    LineWalk walk(document, from, limit);
     CommentSpan open{};
     bool inComment = false;
-    while (TextLine* line = walk.next()) {
+    while (TextLine* line = walk.next(inComment)) {
         const std::string_view text = line->view();
         for (std::size_t i = 0; i < text.size();) {
             const char c = text[i];
@@ -222,9 +232,10 @@ void ScanPascalComments(const Language& language, Document& document, TextLine* 
     }
 }
 
-void ScanEiffelComments(const Language&, Document& document, TextLine* from, CommentSpans& spans) {
-    LineWalk walk(document, from);
-    while (TextLine* line = walk.next()) {
+void ScanEiffelComments(const Language&, Document& document, TextLine* from, CommentSpans& spans,
+                        ScanLimit& limit) {
+    LineWalk walk(document, from, limit);
+    while (TextLine* line = walk.next(false)) {
         const std::string_view text = line->view();
         for (std::size_t i = 0; i < text.size();) {
             const char c = text[i];

@@ -7,13 +7,18 @@
 
 namespace scrib {
 
-void ScanCComments(const Language&, Document&, TextLine* from, CommentSpans& spans);
+void ScanCComments(const Language&, Document&, TextLine* from, CommentSpans& spans,
+                   ScanLimit& limit);
 // Languages whose comment character runs to the end of the line (Assembly and
 // the languages defined in the settings).
-void ScanLineComments(const Language&, Document&, TextLine* from, CommentSpans& spans);
-void ScanFortranComments(const Language&, Document&, TextLine* from, CommentSpans& spans);
-void ScanPascalComments(const Language&, Document&, TextLine* from, CommentSpans& spans);
-void ScanEiffelComments(const Language&, Document&, TextLine* from, CommentSpans& spans);
+void ScanLineComments(const Language&, Document&, TextLine* from, CommentSpans& spans,
+                      ScanLimit& limit);
+void ScanFortranComments(const Language&, Document&, TextLine* from, CommentSpans& spans,
+                         ScanLimit& limit);
+void ScanPascalComments(const Language&, Document&, TextLine* from, CommentSpans& spans,
+                        ScanLimit& limit);
+void ScanEiffelComments(const Language&, Document&, TextLine* from, CommentSpans& spans,
+                        ScanLimit& limit);
 
 CommentChange CCharacterHook(const Language&, const TextLine& line, int column, char ch);
 CommentChange LineCommentCharacterHook(const Language&, const TextLine& line, int column, char ch);

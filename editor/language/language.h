@@ -35,8 +35,19 @@ enum class CommentChange {
 
 struct Language;
 
-// Appends the spans of the lines from `from` to the end of the text.
-using CommentScanner = void (*)(const Language&, Document&, TextLine* from, CommentSpans& spans);
+// Told after each scanned line whether a comment is still open there; a partial
+// rescan uses it to stop where the text agrees with the old spans again.
+class ScanLimit {
+public:
+    virtual ~ScanLimit() = default;
+    // True to stop after `line`.
+    virtual bool stopAfter(const TextLine& /*line*/, bool /*inComment*/) { return false; }
+};
+
+// Appends the spans of the lines from `from` to the end of the text, or to where
+// the limit stops it.
+using CommentScanner = void (*)(const Language&, Document&, TextLine* from, CommentSpans& spans,
+                                ScanLimit& limit);
 // Told of an inserted or deleted character at (line, column).
 using CharacterHook = CommentChange (*)(const Language&, const TextLine& line, int column, char ch);
 // Builds the document's function list; true when it found a function.

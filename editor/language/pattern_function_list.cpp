@@ -22,7 +22,9 @@ std::string upperCase(std::string_view text) {
 // language whose keywords ignore case.
 std::string codeOf(const Language& language, std::string_view text) {
     const char comment = language.commentChar();
-    const std::string_view quotes = language.stringChars.empty() ? "'" : language.stringChars;
+    std::string_view quotes = language.stringChars;
+    if (quotes.empty())
+        quotes = "'";
     char quote = '\0';
     std::size_t end = 0;
     for (; end < text.size(); ++end) {

@@ -1,5 +1,6 @@
 #include "editor/text/document.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace scrib {
@@ -105,6 +106,27 @@ void Document::rememberLineNumber(TextLine* line, int number) {
 void Document::forgetLineNumbers() {
     knownLine_ = nullptr;
     knownNumber_ = 0;
+}
+
+void Document::commentsChangedOn(int number) {
+    if (has(CommentSpansValid)) {
+        staleFirst_ = staleLast_ = number;
+    } else if (staleFirst_ > 0) {
+        staleFirst_ = std::min(staleFirst_, number);
+        staleLast_ = std::max(staleLast_, number);
+    }
+    flags &= static_cast<std::uint16_t>(~CommentSpansValid);
+}
+
+void Document::shiftStaleComments(int from, int delta, bool moveFirstAtFrom) {
+    if (staleFirst_ == 0)
+        return;
+    if (staleFirst_ > from || (moveFirstAtFrom && staleFirst_ == from))
+        staleFirst_ += delta;
+    if (staleLast_ >= from)
+        staleLast_ += delta;
+    staleFirst_ = std::max(staleFirst_, 1);
+    staleLast_ = std::max(staleLast_, staleFirst_);
 }
 
 void Document::linkBefore(TextLine* line, TextLine* before) {

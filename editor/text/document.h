@@ -59,7 +59,22 @@ public:
 
     bool has(Flag flag) const { return (flags & flag) != 0; }
     void set(Flag flag) { flags |= flag; }
-    void clear(Flag flag) { flags &= static_cast<std::uint16_t>(~flag); }
+    // Clearing CommentSpansValid this way asks for a scan of the whole text.
+    void clear(Flag flag) {
+        flags &= static_cast<std::uint16_t>(~flag);
+        if (flag == CommentSpansValid)
+            staleFirst_ = staleLast_ = 0;
+    }
+
+    // An edit of line `number` may have changed the comments: the spans go stale,
+    // and while only known lines changed a rescan can start and end near them.
+    void commentsChangedOn(int number);
+    // The first and last line whose edits made the spans stale; 0 when unknown.
+    int staleCommentsFirst() const { return staleFirst_; }
+    int staleCommentsLast() const { return staleLast_; }
+    // Lines from `from` on moved by `delta`; `first` tells whether a stale first
+    // line at `from` itself moves too.
+    void shiftStaleComments(int from, int delta, bool moveFirstAtFrom);
 
     // 1-based number of a line of this document; lineCount + 1 for the sentinel.
     // Walks from the nearest known position, so numbers near the last one asked
@@ -84,6 +99,8 @@ private:
 
     TextLine* knownLine_ = nullptr;
     int knownNumber_ = 0;
+    int staleFirst_ = 0;
+    int staleLast_ = 0;
 };
 
 } // namespace scrib

@@ -40,14 +40,25 @@ bool createLastLine(Editor& editor, EditView& view, std::string_view text) {
     return true;
 }
 
-// Tells the language of every inserted character until one makes the comments stale.
+// Tells the language of every inserted character until one can change the comments.
 void charactersChanged(Editor& editor, Document& document, TextLine* line, int column,
                        std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i > 0 && text[i] == text[i - 1])
             continue;
-        CharacterChanged(editor, document, line, column + static_cast<int>(i), text[i]);
-        if (!document.has(Document::CommentSpansValid))
+        if (CharacterChanged(editor, document, line, column + static_cast<int>(i), text[i]))
+            return;
+    }
+}
+
+// Tells the language of every deleted character (all were at `column`) until one
+// can change the comments.
+void charactersDeleted(Editor& editor, Document& document, TextLine* line, int column,
+                       std::string_view deleted) {
+    for (std::size_t i = 0; i < deleted.size(); ++i) {
+        if (deleted.find(deleted[i]) < i)
+            continue;
+        if (CharacterChanged(editor, document, line, column, deleted[i]))
             return;
     }
 }
@@ -161,10 +172,13 @@ bool SplitLine(Editor& editor) {
     document.linkBefore(head, line);
     ++document.lineCount;
     document.rememberLineNumber(line, headNumber + 1);
-    if (column > 0 && (head->text()[column - 1] == '/' || head->text()[column - 1] == '*'))
-        document.clear(Document::CommentSpansValid);
     editor.observers.notify(
         [&](LineObserver& o) { o.lineSplit(document, line, head, column, headNumber); });
+    // A string or comment that ran past the break ends with the line now.
+    if (document.language) {
+        document.commentsChangedOn(headNumber);
+        document.commentsChangedOn(headNumber + 1);
+    }
     return true;
 }
 
@@ -194,11 +208,6 @@ bool JoinLines(Editor& editor) {
     if (length > kMaxLineLength)
         return refuseLongLine();
     MarkChanged(editor, kChangedLines);
-    if (firstLength > 0) {
-        const char last = first->text()[firstLength - 1];
-        if (!document.language || !document.language->isC() || last == '*' || last == '/')
-            document.clear(Document::CommentSpansValid);
-    }
 
     TextLine* joined = first;
     if (length > first->capacity) {
@@ -218,6 +227,9 @@ bool JoinLines(Editor& editor) {
     editor.observers.notify([&](LineObserver& o) {
         o.linesJoined(document, first, second, joined, firstLength, firstNumber);
     });
+    // A string or comment left open at the end of the first line now runs on.
+    if (document.language)
+        document.commentsChangedOn(firstNumber);
     TextLine::Destroy(second);
     if (joined != first)
         TextLine::Destroy(first);
@@ -253,13 +265,13 @@ bool DeleteChars(Editor& editor, int count, bool collect) {
         markedLine = true;
         if (collect)
             editor.pasteBuffer.append(line->text() + column, static_cast<std::size_t>(n));
-        const char last = line->text()[column + n - 1];
+        const std::string deleted(line->text() + column, static_cast<std::size_t>(n));
         std::memmove(line->text() + column, line->text() + column + n,
                      static_cast<std::size_t>(line->length - column - n));
         line->setLength(line->length - n);
         editor.observers.notify(
             [&](LineObserver& o) { o.charsDeleted(document, line, column, n); });
-        CharacterChanged(editor, document, line, column, last);
+        charactersDeleted(editor, document, line, column, deleted);
         count -= n;
     }
     return true;

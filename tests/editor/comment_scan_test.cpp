@@ -4,6 +4,8 @@
 #include "editor/text/typing.h"
 #include "tests/editor/editor_fixture.h"
 
+#include <random>
+
 namespace scrib::testing {
 namespace {
 
@@ -129,10 +131,66 @@ TEST_F(CommentTest, APartialRescanKeepsTheSpansAbove) {
     for (int i = 0; i < 20; ++i)
         source += "/* " + std::to_string(i) + " */ x;\n";
     scan(source, "a.c");
-    document().clear(Document::CommentSpansValid);
     const Spans full = spansOf(document());
-    EXPECT_EQ(ScanComments(editor, document(), document().lineAt(12)), ScanResult::Found);
+    document().commentsChangedOn(12);
+    document().commentsChangedOn(14);
+    EXPECT_EQ(ScanComments(editor, document()), ScanResult::Found);
     EXPECT_EQ(spansOf(document()), full);
+}
+
+TEST_F(CommentTest, AQuoteThatOpensAStringRescansAtOnce) {
+    EXPECT_EQ(scan("x = abc /* a\nb */ y;\n/* c */ z;\n", "a.c"), (Spans{"1:8-2:3", "3:0-3:6"}));
+    setCaret(1, 4);
+    type("\"");
+    EXPECT_TRUE(document().has(Document::CommentSpansValid));
+    EXPECT_EQ(spansOf(document()), Spans{"3:0-3:6"});
+    document().clear(Document::CommentSpansValid);
+    EXPECT_EQ(rescanned(), Spans{"3:0-3:6"}) << "the same as a full scan";
+}
+
+TEST_F(CommentTest, RescansAfterEditsAgreeWithAScanOfTheWholeText) {
+    for (const char* file : {"a.c", "a.pas", "a.e", "a.asm", "a.f"}) {
+        std::string source;
+        for (int i = 0; i < 30; ++i)
+            source += "x = \"/*\" + a; /* c */ b(*p) { y } // z\n";
+        open(source, file);
+        std::mt19937 random(5);
+        const std::string alphabet = "/*\"'{}() x";
+        for (int step = 0; step < 600; ++step) {
+            setCaret(1 + static_cast<int>(random() % document().lineCount), 0);
+            view().caretColumn = static_cast<int>(random() % (view().caretLine->length + 1));
+            switch (random() % 5) {
+            case 0:
+                HandleChar(editor, '\r', 1, false);
+                break;
+            case 1:
+                HandleChar(editor, '\b', 1, false);
+                break;
+            case 2:
+                DeleteChars(editor, 1, false);
+                break;
+            default:
+                type(std::string(1, alphabet[random() % alphabet.size()]));
+                break;
+            }
+            if (random() % 3)
+                continue;
+            const int first = document().staleCommentsFirst();
+            const int last = document().staleCommentsLast();
+            const Spans partial = rescanned();
+            document().clear(Document::CommentSpansValid);
+            const Spans whole = rescanned();
+            if (partial != whole) {
+                std::size_t i = 0;
+                while (i < partial.size() && i < whole.size() && partial[i] == whole[i])
+                    ++i;
+                FAIL() << file << " step " << step << " stale " << first << "-" << last
+                       << " first difference at " << i << ": "
+                       << (i < partial.size() ? partial[i] : "-") << " vs "
+                       << (i < whole.size() ? whole[i] : "-");
+            }
+        }
+    }
 }
 
 TEST_F(CommentTest, AnInternalBufferHasNoComments) {
