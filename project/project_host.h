@@ -43,6 +43,15 @@ public:
     virtual void reopenWindows(const std::vector<OpenFileEntry>& /*entries*/,
                                const std::string& /*activeFile*/) {}
     virtual std::optional<ActiveDocument> activeDocument() const { return std::nullopt; }
+    // The function names of the document open under `path`; none when it is not open.
+    virtual std::optional<std::vector<std::string>>
+    openDocumentFunctions(const std::string& /*path*/) const {
+        return std::nullopt;
+    }
+    // The file information dialog of the editor for `path`.
+    virtual void showFileProperties(const std::string& /*path*/) {}
+    // Runs a command of another area that carries a text (a name to search for).
+    virtual void runCommand(int /*id*/, const std::string& /*text*/) {}
 
     // Main frame.
     // The current project changed: the title, the menus and the project views follow.

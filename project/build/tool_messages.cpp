@@ -18,4 +18,12 @@ std::uint32_t AcceptToolMessage(std::string_view text) {
     return answer;
 }
 
+std::optional<std::uint32_t> AnswerToolRequest(std::uint16_t command, std::string_view text) {
+    if (command == kBuildStateCommand)
+        return AnswerBuildStateRequest();
+    if (command == kToolMessageCommand)
+        return AcceptToolMessage(text);
+    return std::nullopt;
+}
+
 } // namespace scrib

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace scrib {
@@ -18,5 +19,9 @@ std::uint32_t AnswerBuildStateRequest();
 // user asked to stop (the request is then cleared), else 0; the text joins the
 // build list.
 std::uint32_t AcceptToolMessage(std::string_view text);
+
+// The answer to a request of the instance channel when it is one of the two
+// above; none for the other commands.
+std::optional<std::uint32_t> AnswerToolRequest(std::uint16_t command, std::string_view text);
 
 } // namespace scrib

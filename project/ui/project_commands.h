@@ -1,0 +1,15 @@
+// The commands of the Project and Compiler menus, registered with the frame.
+#pragma once
+
+class QWidget;
+
+namespace scrib {
+
+class CommandRegistry;
+
+// Handlers for the project commands; `mainWindow` owns the windows they open.
+// The Make item reads "Stop build" while a build runs, and "&Compile <file>" is
+// shown while a C document is active.
+void RegisterProjectCommands(CommandRegistry& registry, QWidget* mainWindow);
+
+} // namespace scrib
