@@ -54,7 +54,6 @@ struct CrtState {
     std::map<std::uint32_t, std::unique_ptr<Stream>> streams; // by FILE address
     std::vector<std::uint32_t> exitFunctions;                 // atexit and _onexit, in order
     std::map<std::int32_t, std::uint32_t> signalHandlers;
-    std::uint32_t userMathErrorHandler = 0;
 };
 
 CrtState& Crt(Process& process);

@@ -25,7 +25,6 @@ struct Kernel32State {
     std::map<std::uint32_t, std::unique_ptr<GuestHeap>> heaps; // by handle
     std::bitset<64> tlsSlots;
     std::vector<std::pair<std::string, std::string>> environment;
-    std::uint32_t environmentBlock = 0; // the last block handed out
 };
 
 Kernel32State& Kernel32(Process& process);

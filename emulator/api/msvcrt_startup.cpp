@@ -38,9 +38,9 @@ void getmainargs(ApiCall& call) {
 
 void set_app_type(ApiCall&) {}
 
-void setusermatherr(ApiCall& call) {
-    crt(call).userMathErrorHandler = call.arg(0);
-}
+// The math functions report their errors through errno; a _matherr handler
+// the start-up code registers is never needed.
+void setusermatherr(ApiCall&) {}
 
 void p_fmode(ApiCall& call) {
     call.setResult(crt(call).fmode);

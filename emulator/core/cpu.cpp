@@ -53,10 +53,12 @@ Cpu::Cpu() {
                 this, 1, 0);
     uc_hook_add(uc_, &hook, UC_HOOK_INSN_INVALID,
                 reinterpret_cast<void*>(&Cpu::onInvalidInstruction), this, 1, 0);
-    // A memory hook makes Unicorn keep EIP exact at every access, so a fault reports
-    // the instruction that made it; its range is one no program maps.
-    uc_hook_add(uc_, &hook, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
-                reinterpret_cast<void*>(&Cpu::onMemoryAccess), this, 0xFFFFF000, 0xFFFFF001);
+    // A hook on every instruction makes Unicorn keep EIP and the flags exact
+    // between instructions, so a fault reports the instruction that made it, with
+    // the flags as they were (Unicorn 2.0.1 restores neither at a data fault).
+    // It also keeps memory accesses on their fast path, which a memory hook would
+    // not.
+    uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&Cpu::onInstruction), this, 1, 0);
 }
 
 Cpu::~Cpu() {
@@ -290,6 +292,6 @@ bool Cpu::onInvalidInstruction(uc_struct*, void* self) {
     return false;
 }
 
-void Cpu::onMemoryAccess(uc_struct*, int, std::uint64_t, int, std::int64_t, void*) {}
+void Cpu::onInstruction(uc_struct*, std::uint64_t, std::uint32_t, void*) {}
 
 } // namespace emulator

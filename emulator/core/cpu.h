@@ -91,8 +91,7 @@ private:
     static bool onInvalidMemory(uc_struct* uc, int type, std::uint64_t address, int size,
                                 std::int64_t value, void* self);
     static bool onInvalidInstruction(uc_struct* uc, void* self);
-    static void onMemoryAccess(uc_struct* uc, int type, std::uint64_t address, int size,
-                               std::int64_t value, void* self);
+    static void onInstruction(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
 
     uc_struct* uc_ = nullptr;
     std::uint32_t gdt_ = 0;

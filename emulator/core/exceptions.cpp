@@ -29,6 +29,22 @@ void writeRecord(GuestMemory& memory, std::uint32_t address, const ExceptionReco
     memory.write(address, words, sizeof words);
 }
 
+bool writeDispatchRecords(GuestMemory& memory, const Context& context,
+                          const ExceptionRecord& record, std::uint32_t contextAddress,
+                          std::uint32_t recordAddress, std::uint32_t pointersAddress) {
+    try {
+        std::vector<std::uint8_t> contextBytes(kContextRecordSize, 0);
+        std::memcpy(contextBytes.data(), &context, sizeof context);
+        memory.write(contextAddress, contextBytes.data(), kContextRecordSize);
+        writeRecord(memory, recordAddress, record);
+        memory.write32(pointersAddress, recordAddress);
+        memory.write32(pointersAddress + 4, contextAddress);
+        return true;
+    } catch (const GuestFault&) {
+        return false;
+    }
+}
+
 const char* exceptionName(std::uint32_t code) {
     switch (code) {
     case kExceptionAccessViolation:
@@ -85,17 +101,17 @@ GuestTask DispatchException(ApiCall& call, ExceptionRecord record, Context conte
     Cpu& cpu = process.cpu();
 
     // The record and the context go onto the thread's stack, where its handlers
-    // find them, as the platform's dispatcher puts them.
-    std::uint32_t esp = context.esp;
-    const std::uint32_t contextAddress = (esp - kContextRecordSize) & ~3u;
+    // find them, as the platform's dispatcher puts them. A stack without room for
+    // them ends the process.
+    const std::uint32_t contextAddress = (context.esp - kContextRecordSize) & ~3u;
     const std::uint32_t recordAddress = contextAddress - kExceptionRecordSize;
     const std::uint32_t pointersAddress = recordAddress - 8;
-    std::vector<std::uint8_t> contextBytes(kContextRecordSize, 0);
-    std::memcpy(contextBytes.data(), &context, sizeof context);
-    memory.write(contextAddress, contextBytes.data(), kContextRecordSize);
-    writeRecord(memory, recordAddress, record);
-    memory.write32(pointersAddress, recordAddress);
-    memory.write32(pointersAddress + 4, contextAddress);
+    if (!writeDispatchRecords(memory, context, record, contextAddress, recordAddress,
+                              pointersAddress)) {
+        if (process.diagnostics)
+            process.diagnostics(describe(record) + " No stack was left to handle it.");
+        process.terminate(record.exceptionCode);
+    }
     cpu.set(Register::Esp, pointersAddress - 16);
 
     const auto resumeFromRecord = [&] {

@@ -11,10 +11,8 @@ namespace emulator {
 class KernelObject {
 public:
     virtual ~KernelObject() = default;
-    // Whether a wait on the object returns now; `consume` is the waiting thread
-    // taking it (an automatic event resets).
+    // Whether a wait on the object would return now.
     virtual bool signaled() const { return false; }
-    virtual void consume() {}
     virtual bool waitable() const { return false; }
 };
 

@@ -91,7 +91,6 @@ bool Process::load(const ProcessSetup& setup, std::string& error) {
 
     const pe::OptionalHeader& header = executable->image->optionalHeader();
     stackReserve_ = std::max<std::uint32_t>(pageRound(header.sizeOfStackReserve), 0x10000);
-    stackCommit_ = pageRound(header.sizeOfStackCommit);
 
     memory_.poke32(peb_ + kPebImageBase, executable->base);
     memory_.poke32(peb_ + kPebNumberOfProcessors, 1);
@@ -129,7 +128,7 @@ bool Process::load(const ProcessSetup& setup, std::string& error) {
     return true;
 }
 
-Thread* Process::newThread(std::uint32_t stackReserve, std::uint32_t stackCommit) {
+Thread* Process::newThread(std::uint32_t stackReserve) {
     std::uint32_t teb;
     if (threads_.empty()) {
         teb = kMainTeb;
@@ -146,7 +145,6 @@ Thread* Process::newThread(std::uint32_t stackReserve, std::uint32_t stackCommit
     // past it meets a page that faults as a stack overflow.
     const std::uint32_t guard = kStackGuardPages * GuestMemory::kPageSize;
     memory_.commit(*stack + guard, stackReserve - guard, kPageReadWrite);
-    (void)stackCommit;
 
     const ThreadId id = processId_ + 4 * nextThreadId_++;
     auto thread = std::make_unique<Thread>(id, teb);
@@ -206,7 +204,7 @@ void Process::setUpTls(Thread& thread) {
 }
 
 bool Process::createMainThread(std::string& error) {
-    Thread* thread = newThread(stackReserve_, stackCommit_);
+    Thread* thread = newThread(stackReserve_);
     if (!thread) {
         error = "no memory for the main thread's stack";
         return false;
@@ -226,7 +224,7 @@ Thread* Process::createThread(std::uint32_t start, std::uint32_t parameter, std:
                               bool suspended) {
     const std::uint32_t reserve =
         stackSize ? std::max<std::uint32_t>(pageRound(stackSize), 0x10000) : stackReserve_;
-    Thread* thread = newThread(reserve, stackCommit_);
+    Thread* thread = newThread(reserve);
     if (!thread)
         return nullptr;
     thread->startAddress = start;

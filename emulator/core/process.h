@@ -132,7 +132,7 @@ private:
     Process(const ProcessSetup& setup, std::vector<const SystemLibrary*> libraries);
     bool load(const ProcessSetup& setup, std::string& error);
     bool createMainThread(std::string& error);
-    Thread* newThread(std::uint32_t stackReserve, std::uint32_t stackCommit);
+    Thread* newThread(std::uint32_t stackReserve);
     void setUpTls(Thread& thread);
 
     // Run loop.
@@ -170,7 +170,6 @@ private:
     std::uint32_t commandLineAddress_ = 0;
     std::uint32_t peb_ = 0;
     std::uint32_t stackReserve_ = 0x100000;
-    std::uint32_t stackCommit_ = 0x1000;
     std::vector<std::uint32_t> tlsModules_; // per static TLS index, the module base
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
     bool exiting_ = false;

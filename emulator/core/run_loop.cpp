@@ -210,7 +210,11 @@ void Process::runSlice(Thread& thread) {
         const std::uint32_t kind = stop.faultAccess == Access::Write     ? kAccessWrite
                                    : stop.faultAccess == Access::Execute ? kAccessExecute
                                                                          : kAccessRead;
-        if (stop.faultAddress >= thread.stackAllocation && stop.faultAddress < thread.stackLimit) {
+        if (stop.faultAddress >= thread.stackAllocation && stop.faultAddress < thread.stackLimit &&
+            memory_.pageProtection(thread.stackAllocation) == 0) {
+            // The guard at the bottom becomes stack, so the handlers have room to run.
+            memory_.commit(thread.stackAllocation, thread.stackLimit - thread.stackAllocation,
+                           kPageReadWrite);
             raiseFromCpu(thread, exceptionAt(kExceptionStackOverflow, eip));
             return;
         }

@@ -52,6 +52,8 @@ const FeatureCase kFeatures[] = {
      "detached\n",
      0},
     {"clocks", "recent 1\n1999-12-31 Friday wday 5 later year 2000\nplugin detached\n", 0},
+    // Unhandled: the process ends with the exception's code, whose low byte winrun returns.
+    {"overflow", "overflow\n", 0xFD},
 };
 
 class Feature : public ::testing::TestWithParam<FeatureCase> {};

@@ -185,6 +185,12 @@ static int clocks(void) {
     return 0;
 }
 
+static int deeper(int n) {
+    volatile char frame[256];
+    frame[0] = (char)n;
+    return frame[0] + deeper(n + 1);
+}
+
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
     if (!strcmp(mode, "dll"))
@@ -207,6 +213,10 @@ int main(int argc, char** argv) {
         return environment();
     if (!strcmp(mode, "clocks"))
         return clocks();
+    if (!strcmp(mode, "overflow")) {
+        printf("overflow\n");
+        return deeper(0);
+    }
     printf("unknown mode %s\n", mode);
     return 2;
 }
