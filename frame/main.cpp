@@ -1,31 +1,71 @@
 #include "frame/core/messages.h"
 #include "frame/core/report.h"
+#include "frame/ide.h"
+#include "frame/screenshots.h"
+#include "frame/startup/command_line.h"
+#include "frame/ui/main_frame.h"
+#include "platform/ipc/local_socket_channel.h"
 #include "platform/qt/qt_ui_services.h"
 #include "platform/registry.h"
 #include "project/headless/headless_build.h"
+#include "project/settings/settings.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+// The instance channel: "scrib", or the name in SCRIB_INSTANCE.
+std::string channelAddress() {
+    const char* name = std::getenv("SCRIB_INSTANCE");
+    return platform::channelAddress(name && *name ? name : "scrib");
+}
+
+// Client mode: hands the files to the running IDE.
+int sendToRunningIde(const scrib::StartupRequest& request) {
+    const std::string address = channelAddress();
+    int failures = 0;
+    for (const std::string& argument : request.fileArguments) {
+        for (const std::string& file : scrib::ExpandFileArgument(argument)) {
+            if (!platform::sendChannelRequest(address, {3501, file})) {
+                std::cerr << "scrib: no running Scrib answers at " << address << "\n";
+                return 1;
+            }
+        }
+        if (scrib::ExpandFileArgument(argument).empty()) {
+            std::cerr << scrib::MessageFormat(scrib::Msg::IncorrectFileName, argument) << "\n";
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     if (const auto exitCode = scrib::RunHeadlessCommand({argv + 1, argv + argc}))
         return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrib"));
+    const scrib::StartupRequest request =
+        scrib::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (request.remote)
+        return sendToRunningIde(request);
 
     platform::QtUiServices ui;
     platform::setUi(&ui);
-
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Scrib"));
-    frame.resize(900, 650);
-    ui.setMainWindow(&frame);
-    frame.show();
-
     platform::Registry& store = platform::registry();
     if (store.status() != platform::Registry::Status::Ok)
         scrib::ReportError(
             scrib::MessageFormat(scrib::Msg::SettingsStoreUnusable, store.path(), store.problem()));
+    scrib::LoadSettings();
 
+    scrib::Ide ide({request.screenshotDirectory ? std::string() : channelAddress()});
+    ui.setMainWindow(&ide.frame());
+    ide.start(request);
+    if (request.screenshotDirectory)
+        return scrib::SaveScreenshots(ide, *request.screenshotDirectory) ? 0 : 1;
     return QApplication::exec();
 }

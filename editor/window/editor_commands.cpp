@@ -1,0 +1,154 @@
+#include "editor/window/editor_commands.h"
+
+#include "editor/text/caret_moves.h"
+#include "editor/text/editor.h"
+#include "editor/text/primitives.h"
+#include "editor/view/caret_commands.h"
+#include "editor/view/view_geometry.h"
+#include "editor/window/editor_window.h"
+#include "editor/window/text_input.h"
+#include "frame/commands/command_ids.h"
+#include "frame/commands/command_registry.h"
+#include "frame/core/messages.h"
+#include "platform/ui_services.h"
+
+#include <charconv>
+#include <memory>
+
+namespace scrib {
+
+namespace {
+
+struct Context {
+    Editor& editor;
+    std::function<EditorWindow*()> activeWindow;
+
+    bool hasBlock() const {
+        const EditView* view = editor.activeView;
+        return view && view->markLine;
+    }
+};
+
+// A handler that runs `action` on the active window's view and brings the
+// window up to date.
+template <typename Action> auto onActiveView(std::shared_ptr<Context> context, Action action) {
+    return [context, action](const CommandCall& call) {
+        EditorWindow* window = context->activeWindow();
+        if (!window || context->editor.activeView != &window->view())
+            return;
+        action(window->view(), call);
+        window->refresh();
+    };
+}
+
+void moveTo(EditView& view, TextLine* line, int column) {
+    view.repaint |= line == view.caretLine ? kRepaintCaretLine : kRepaintCaretMoved;
+    view.caretLine = line;
+    view.caretColumn = column;
+}
+
+void gotoLineCentred(Editor& editor, EditView& view, int number) {
+    RemoveMark(editor);
+    GotoLine(editor, number);
+    CenterOn(view, view.caretLine);
+    view.repaint |= kRepaintAll;
+}
+
+void paste(Editor& editor) {
+    if (Clipboard* clipboard = editor.clipboard())
+        if (auto text = clipboard->text())
+            editor.pasteBuffer = *text;
+    if (editor.activeView->markLine)
+        input::DeleteBlock(editor, false);
+    const std::string text = editor.pasteBuffer;
+    for (char c : text) {
+        if (c == '\n' ? !SplitLine(editor) : !InsertChars(editor, 1, c))
+            break;
+    }
+    RemoveMark(editor);
+    editor.activeView->repaint |= kRepaintAll;
+}
+
+void copy(Editor& editor) {
+    editor.pasteBuffer = input::BlockText(editor);
+    if (Clipboard* clipboard = editor.clipboard(); clipboard && !editor.pasteBuffer.empty())
+        clipboard->setText(editor.pasteBuffer);
+}
+
+} // namespace
+
+void RegisterEditorCommands(CommandRegistry& registry, Editor& editor,
+                            std::function<EditorWindow*()> activeWindow) {
+    auto context = std::make_shared<Context>(Context{editor, std::move(activeWindow)});
+    auto on = [&context](auto action) { return onActiveView(context, action); };
+    auto hasBlock = [context] { return context->hasBlock(); };
+
+    const std::pair<int, Extension> extensions[] = {
+        {cmd::ExtendLeft, Extension::Left},
+        {cmd::ExtendRight, Extension::Right},
+        {cmd::ExtendUp, Extension::Up},
+        {cmd::ExtendDown, Extension::Down},
+        {cmd::ExtendToLineStart, Extension::LineStart},
+        {cmd::ExtendToLineEnd, Extension::LineEnd},
+        {cmd::ExtendPageUp, Extension::PageUp},
+        {cmd::ExtendPageDown, Extension::PageDown},
+        {cmd::ExtendWordLeft, Extension::WordLeft},
+        {cmd::ExtendWordRight, Extension::WordRight},
+        {cmd::ExtendToTextStart, Extension::TextStart},
+        {cmd::ExtendToTextEnd, Extension::TextEnd},
+    };
+    for (const auto& [id, extension] : extensions)
+        registry.add(id, on([&editor, extension](EditView&, const CommandCall&) {
+                         ExtendSelection(editor, extension);
+                     }));
+
+    registry.add(cmd::WordLeft, on([&editor](EditView&, const CommandCall&) {
+                     RemoveMark(editor);
+                     WordLeft(editor);
+                 }));
+    registry.add(cmd::WordRight, on([&editor](EditView&, const CommandCall&) {
+                     RemoveMark(editor);
+                     WordRight(editor);
+                 }));
+    registry.add(cmd::GotoTop, on([&editor](EditView& view, const CommandCall&) {
+                     RemoveMark(editor);
+                     moveTo(view, view.document->firstLine(), 0);
+                 }));
+    registry.add(cmd::GotoEnd, on([&editor](EditView& view, const CommandCall&) {
+                     RemoveMark(editor);
+                     moveTo(view, view.document->sentinel, 0);
+                     CenterOn(view, view.caretLine);
+                     view.repaint |= kRepaintAll;
+                 }));
+    registry.add(cmd::GotoLine, on([&editor](EditView& view, const CommandCall&) {
+                     auto answer = platform::ui().promptText(MessageText(Msg::GotoLineTitle),
+                                                             MessageText(Msg::GotoLinePrompt), {});
+                     if (!answer)
+                         return;
+                     int number = 0;
+                     const auto [end, error] =
+                         std::from_chars(answer->data(), answer->data() + answer->size(), number);
+                     if (error != std::errc() || number < 1)
+                         return;
+                     gotoLineCentred(editor, view, number);
+                 }));
+    registry.add(cmd::GotoLineNumber, on([&editor](EditView& view, const CommandCall& call) {
+                     if (call.param > 0)
+                         gotoLineCentred(editor, view, static_cast<int>(call.param));
+                 }));
+    registry.add(cmd::Recenter, on([](EditView& view, const CommandCall&) {
+                     CenterOn(view, view.caretLine);
+                     view.repaint |= kRepaintAll;
+                 }));
+
+    registry.add(cmd::Copy, on([&editor](EditView&, const CommandCall&) { copy(editor); }),
+                 hasBlock);
+    registry.add(cmd::Cut, on([&editor](EditView&, const CommandCall&) {
+                     copy(editor);
+                     input::DeleteBlock(editor, false);
+                 }),
+                 hasBlock);
+    registry.add(cmd::Paste, on([&editor](EditView&, const CommandCall&) { paste(editor); }));
+}
+
+} // namespace scrib

@@ -1,0 +1,16 @@
+// The commands of the editor window: caret moves and selections bound to keys,
+// Goto top, end and line, Recenter, and the clipboard commands.
+#pragma once
+
+#include <functional>
+
+namespace scrib {
+
+class CommandRegistry;
+class Editor;
+class EditorWindow;
+
+void RegisterEditorCommands(CommandRegistry& registry, Editor& editor,
+                            std::function<EditorWindow*()> activeWindow);
+
+} // namespace scrib

@@ -1,0 +1,34 @@
+// What all editor windows share: the font and its metrics, the colours, the
+// left margin of the Level display, and the smooth-scroll steps.
+#pragma once
+
+#include "editor/language/colouring.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace scrib {
+
+struct EditorLook {
+    QFont font;
+    int lineHeight = 16;
+    int charWidth = 8;
+    EditorColours colours;
+    int leftMargin = 0; // pixels; 20 while the Level display is on
+    bool levelDisplay = false;
+    int subScroll = 1; // steps of the one-line scroll: 1, 4 or 10
+
+    // Takes the font and measures its line height and character width.
+    void setFont(const QFont& newFont);
+
+    static QColor colour(std::uint32_t colourRef) {
+        return QColor(colourRef & 0xFF, (colourRef >> 8) & 0xFF, (colourRef >> 16) & 0xFF);
+    }
+};
+
+// The editor font the settings describe: "FontName" (the desktop's monospace
+// face for "Courier" and "Courier New"), "FontHeight" (negative: the character
+// height in pixels), "FontStyle" (the weight, 0 for the default).
+QFont EditorFont(const std::string& name, int height, int weight);
+
+} // namespace scrib
