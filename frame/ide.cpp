@@ -134,6 +134,14 @@ void Ide::listenForOtherPrograms() {
 void Ide::start(const StartupRequest& request) {
     saveSettingsAtExit_ = request.saveSettingsAtExit;
     ideState().savingEnabled = saveSettingsAtExit_;
+    if (secondInstance_) {
+        // The session belongs to the first instance.
+        IdeState& state = ideState();
+        state.settings.openFiles.clear();
+        state.settings.currentFile.clear();
+        state.project.openFiles.clear();
+        state.project.currentFile.clear();
+    }
     ApplySettings(*this);
     PlaceFrame(*this);
     frame_->show();
@@ -174,13 +182,15 @@ void Ide::start(const StartupRequest& request) {
 
 EditorWindow* Ide::activeEditorWindow() const {
     QMdiSubWindow* sub = frame_->mdiArea()->currentSubWindow();
-    return sub ? qobject_cast<EditorWindow*>(sub->widget()) : nullptr;
+    auto* window = sub ? qobject_cast<EditorWindow*>(sub->widget()) : nullptr;
+    return window && !window->detached() ? window : nullptr;
 }
 
 std::vector<EditorWindow*> Ide::editorWindows() const {
     std::vector<EditorWindow*> windows;
     for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
-        if (auto* window = qobject_cast<EditorWindow*>(sub->widget()))
+        if (auto* window = qobject_cast<EditorWindow*>(sub->widget());
+            window && !window->detached())
             windows.push_back(window);
     return windows;
 }

@@ -32,7 +32,7 @@ ModifiedFilesDialog::ModifiedFilesDialog(const std::vector<std::string>& names, 
     };
     button(Msg::SaveAllButton, Choice::SaveAll)->setDefault(true);
     button(Msg::ForgetButton, Choice::Forget);
-    button(Msg::CancelButton, Choice::Cancel);
+    button(Msg::CancelAmpButton, Choice::Cancel);
     layout->addLayout(row);
 }
 
