@@ -8,6 +8,7 @@
 #include "frame/frame_commands.h"
 #include "frame/ide.h"
 #include "frame/ui/main_frame.h"
+#include "project/build/tool_messages.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -94,7 +95,8 @@ std::uint32_t RunExternalCommand(Ide& ide, const platform::ChannelRequest& reque
                static_cast<std::uint32_t>(size.width() & 0xFFFF);
     }
     default:
-        return 0;
+        // The build tools' requests (26024, 26025) belong to the project area.
+        return AnswerToolRequest(request.command, request.text).value_or(0);
     }
 }
 

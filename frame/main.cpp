@@ -8,7 +8,9 @@
 #include "platform/qt/qt_ui_services.h"
 #include "platform/registry.h"
 #include "project/headless/headless_build.h"
+#include "project/project_argument.h"
 #include "project/settings/settings.h"
+#include "project/ui/ide_project_host.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -49,8 +51,9 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrib"));
-    const scrib::StartupRequest request =
-        scrib::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto project = scrib::TakeProjectArgument(arguments);
+    const scrib::StartupRequest request = scrib::ParseCommandLine(arguments);
     if (request.remote)
         return sendToRunningIde(request);
 
@@ -64,7 +67,10 @@ int main(int argc, char* argv[]) {
 
     scrib::Ide ide({request.screenshotDirectory ? std::string() : channelAddress()});
     ui.setMainWindow(&ide.frame());
+    scrib::ProjectArea projects(ide);
     ide.start(request);
+    if (project)
+        projects.openProject(*project);
     if (request.screenshotDirectory)
         return scrib::SaveScreenshots(ide, *request.screenshotDirectory) ? 0 : 1;
     return QApplication::exec();

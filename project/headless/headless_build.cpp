@@ -1,20 +1,15 @@
 #include "project/headless/headless_build.h"
 
-#include "frame/core/report.h"
 #include "platform/ui_services.h"
 #include "project/build/build_runner.h"
 #include "project/makefile/makefile_generator.h"
+#include "project/project_argument.h"
 #include "project/project_lifecycle.h"
-#include "project/project_paths.h"
-#include "project/project_transfer.h"
 #include "project/settings/compiler_root.h"
 #include "project/settings/settings.h"
 #include "project/settings/settings_keys.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace scrib {
 
@@ -44,47 +39,6 @@ bool loadProjectList() {
     return true;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The project of a .prj file, imported into the file's directory unless it is
-// registered there already.
-std::optional<std::string> importProjectFile(const std::string& path) {
-    const auto text = readFile(path);
-    if (!text) {
-        ReportError(MessageFormat(Msg::CannotReadFile, path));
-        return std::nullopt;
-    }
-    const auto file = ParseProjectFile(*text, path);
-    if (!file)
-        return std::nullopt;
-    const std::string directory =
-        std::filesystem::absolute(path).lexically_normal().parent_path().string();
-    if (IsProjectName(file->projectName)) {
-        auto key = platform::registry().currentUser().openKey(file->keyPath);
-        if (key && key->readValue("ProjectPath") == directory)
-            return file->projectName;
-    }
-    if (!StoreProjectFile(*file, directory))
-        return std::nullopt;
-    return file->projectName;
-}
-
-std::optional<std::string> projectNamed(const std::string& argument) {
-    if (argument.ends_with(".prj"))
-        return importProjectFile(argument);
-    if (IsProjectName(argument))
-        return argument;
-    ReportError(MessageFormat(Msg::CannotOpenProject, argument));
-    return std::nullopt;
-}
-
 // The project's key gets what the command changed; the global settings are left alone.
 void saveProject() {
     ideState().savingEnabled = true;
@@ -95,7 +49,7 @@ void saveProject() {
 int run(const std::string& command, const std::string& argument) {
     if (!loadProjectList() || !ReadCompilerRoot())
         return kFailure;
-    const auto name = projectNamed(argument);
+    const auto name = ProjectOfArgument(argument);
     if (!name || !OpenProject(*name))
         return kFailure;
     IdeState& state = ideState();

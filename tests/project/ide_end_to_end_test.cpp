@@ -1,0 +1,223 @@
+// The project area in the running IDE on the offscreen platform: a console
+// project of two C files made through its dialogs, built with F9 by the real
+// tools of the compiler root, broken in an editor window, rebuilt, and its error
+// followed from the build list to the line; the tools' requests over the
+// instance channel; a project named on the command line.
+#include "editor/text/document.h"
+#include "frame/commands/command_ids.h"
+#include "frame/output/output_pane.h"
+#include "frame/output/output_window.h"
+#include "frame/ui/main_frame.h"
+#include "platform/ipc/local_socket_channel.h"
+#include "project/build/build_runner.h"
+#include "project/build/build_state.h"
+#include "project/build/tool_messages.h"
+#include "project/project_lifecycle.h"
+#include "project/settings/settings.h"
+#include "project/ui/config/configuration_sheet.h"
+#include "project/ui/ide_project_host.h"
+#include "project/ui/new_project_dialog.h"
+#include "project/ui/project_files_dialog.h"
+#include "project/ui/project_name_dialog.h"
+#include "project/ui/project_tree_window.h"
+#include "tests/frame/ide_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <future>
+
+namespace scrib::testing {
+namespace {
+
+using testing_support::ReadFile;
+
+template <typename View> void DoubleClick(View* view, const QRect& rect) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+class IdeProjectTest : public IdeTest {
+protected:
+    IdeProjectTest() {
+        std::filesystem::create_directory(dir.file("demo"));
+        file("demo/main.c", "#include <stdio.h>\r\n#include \"util.h\"\r\n\r\nint main(void)\r\n"
+                            "{\r\n    printf(\"%d\\n\", twice(21));\r\n    return 0;\r\n}\r\n");
+        file("demo/util.c", "#include \"util.h\"\r\n\r\nint twice(int n)\r\n{\r\n"
+                            "    return 2 * n;\r\n}\r\n");
+        file("demo/util.h", "int twice(int n);\r\n");
+    }
+
+    QListWidget* BuildList() const { return ide->frame().outputWindow()->list(); }
+
+    void PickFile(ProjectFilesDialog& dialog, const QString& name) {
+        const auto items = dialog.filesList()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QListWidget* list = dialog.filesList();
+        DoubleClick(list, list->visualItemRect(items.front()));
+    }
+
+    // Project > Create... as a user answers it: the name, the directory, the two
+    // C files, the sheet as it comes, and no wizard.
+    void CreateDemoProject() {
+        onNextDialog<ProjectNameDialog>([](ProjectNameDialog& dialog) {
+            QTest::keyClicks(dialog.nameField(), "demo");
+            QTest::keyClick(dialog.nameField(), Qt::Key_Return);
+        });
+        onNextDialog<NewProjectDialog>([this](NewProjectDialog& dialog) {
+            QTest::keyClicks(dialog.pathField(), QString::fromStdString(dir.file("demo")));
+            QTest::keyClick(dialog.createButton(), Qt::Key_Space);
+        });
+        onNextDialog<ProjectFilesDialog>([this](ProjectFilesDialog& dialog) {
+            PickFile(dialog, "main.c");
+            PickFile(dialog, "util.c");
+            dialog.accept();
+        });
+        onNextDialog<ConfigurationSheet>([](ConfigurationSheet& sheet) { sheet.accept(); });
+        ui.answerNo();
+        ASSERT_TRUE(ide->dispatcher().dispatch(cmd::ProjectCreate));
+    }
+
+    void Build() {
+        key(Qt::Key_F9);
+        EXPECT_EQ(buildState(), BuildState::Building) << "F9 returns while make runs";
+        WaitForBuild();
+    }
+
+    QStringList BuildLines() const {
+        QStringList lines;
+        for (int row = 0; row < BuildList()->count(); ++row)
+            lines << BuildList()->item(row)->text();
+        return lines;
+    }
+
+    int ErrorRow() const {
+        const QStringList lines = BuildLines();
+        const auto error = std::ranges::find_if(
+            lines, [](const QString& line) { return line.startsWith("Error "); });
+        return error == lines.end() ? -1 : static_cast<int>(error - lines.begin());
+    }
+
+    QString FrameTitle() const { return ide->frame().windowTitle(); }
+};
+
+TEST_F(IdeProjectTest, CreateBuildBreakRebuildAndFollowTheError) {
+    startIde();
+    ProjectArea area(*ide);
+    const std::string project = dir.file("demo");
+
+    CreateDemoProject();
+    ASSERT_EQ(ideState().project.name, "demo") << ui.errors().size();
+    EXPECT_TRUE(FrameTitle().endsWith("-demo")) << FrameTitle().toStdString();
+    EXPECT_EQ(ide->editorWindows().size(), 2u) << "the new project's files are opened";
+    EXPECT_TRUE(std::filesystem::exists(project + "/mox/Makefile"));
+
+    Build();
+    ASSERT_EQ(ideState().project.exitCode, 0) << BuildLines().join('\n').toStdString();
+    EXPECT_EQ(ide->frame().outputWindow()->currentTag(), output_tab::Build);
+    EXPECT_TRUE(ide->frame().outputWindow()->isExpanded());
+    EXPECT_TRUE(BuildList()->item(0)->text().startsWith("demo.exe built sucessfully."));
+    EXPECT_TRUE(ReadFile(project + "/mox/demo.exe").starts_with("MZ"));
+
+    ide->openFileWindow(project + "/util.c");
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 5);
+    key(Qt::Key_End);
+    key(Qt::Key_Left);
+    type(" + missing");
+    ide->dispatcher().dispatch(cmd::Save);
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 1);
+    ide->openFileWindow(project + "/main.c");
+
+    Build();
+    EXPECT_NE(ideState().project.exitCode, 0);
+    const int row = ErrorRow();
+    ASSERT_GE(row, 0) << BuildLines().join('\n').toStdString();
+    EXPECT_TRUE(BuildList()->item(row)->text().contains("util.c: 5"))
+        << BuildList()->item(row)->text().toStdString();
+    DoubleClick(BuildList(), BuildList()->visualItemRect(BuildList()->item(row)));
+    EXPECT_EQ(window().view().document->name, project + "/util.c");
+    EXPECT_EQ(caret().first, 5);
+}
+
+TEST_F(IdeProjectTest, OutlineShowsTheFilesAndTheFunctionsOfOpenOnes) {
+    startIde();
+    ProjectArea area(*ide);
+    CreateDemoProject();
+    ide->openFileWindow(dir.file("demo/main.c"));
+
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::ProjectOutline));
+    auto* outline = ide->frame().findChild<ProjectTreeWindow*>();
+    ASSERT_NE(outline, nullptr);
+    QTreeWidgetItem* root = outline->tree()->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    const auto found = outline->tree()->findItems("util.c", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTreeWidgetItem* util = found.front();
+    ASSERT_EQ(util->childCount(), 1) << "util.c is open: its functions come from the editor";
+    EXPECT_EQ(util->child(0)->text(0), "twice");
+
+    util->setExpanded(true);
+    DoubleClick(outline->tree(), outline->tree()->visualItemRect(util));
+    EXPECT_EQ(window().view().document->name, dir.file("demo/util.c"));
+}
+
+// Requests of the build tools arrive through the real socket and are answered
+// on the interface thread while the sender waits.
+TEST_F(IdeProjectTest, ToolRequestsThroughTheInstanceChannel) {
+    const std::string address = dir.file("channel");
+    startIde({}, IdeOptions{address});
+    ProjectArea area(*ide);
+    const auto ask = [&](std::uint16_t command, const std::string& text) {
+        auto answer = std::async(std::launch::async, [&] {
+            return platform::sendChannelRequest(address, {command, text});
+        });
+        while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QApplication::processEvents();
+        return answer.get();
+    };
+
+    EXPECT_EQ(ask(kBuildStateCommand, {}), 0u);
+    EXPECT_EQ(ask(kToolMessageCommand, "while idle"), 0u);
+    EXPECT_FALSE(BuildLines().contains("while idle"));
+
+    setBuildState(BuildState::Building);
+    EXPECT_EQ(ask(kBuildStateCommand, {}), 2u);
+    EXPECT_EQ(ask(kToolMessageCommand, "Compiling util.c"), 0u);
+    setStopRequest(true);
+    EXPECT_EQ(ask(kToolMessageCommand, "Linking"), 1u) << "the stop request goes to the tool";
+    EXPECT_FALSE(stopRequested());
+    setBuildState(BuildState::Idle);
+    EXPECT_EQ(BuildLines().mid(BuildLines().size() - 2),
+              (QStringList{"Compiling util.c", "Linking"}));
+}
+
+TEST_F(IdeProjectTest, ProjectNamedOnTheCommandLine) {
+    file("demo/demo.prj", "Scrib project file. Do NOT edit\r\n"
+                          "SOFTWARE\\mox\\Scrib\\demo\r\n"
+                          "ProjectPath\t/old/demo\r\n"
+                          "SourcesDir\t/old/demo\r\n"
+                          "MakeDir\t/old/demo/mox\r\n"
+                          "PrjFiles\t1\r\n"
+                          "File1\tmain.c\r\n");
+    startIde();
+    ProjectArea area(*ide);
+
+    ASSERT_TRUE(area.openProject(dir.file("demo/demo.prj")));
+    ASSERT_TRUE(ideState().project.make);
+    EXPECT_EQ(ideState().project.make->makeDir, dir.file("demo/mox"))
+        << "moved to the file's directory";
+    EXPECT_TRUE(FrameTitle().endsWith("-demo")) << FrameTitle().toStdString();
+    ASSERT_TRUE(CloseProject());
+    EXPECT_TRUE(area.openProject("demo")) << "a known project by its name";
+
+    EXPECT_FALSE(area.openProject("nosuch"));
+    EXPECT_EQ(ui.errors().back(), "Impossible to open project nosuch");
+    EXPECT_EQ(ideState().project.name, "demo") << "a failed open keeps the current project";
+}
+
+} // namespace
+} // namespace scrib::testing
