@@ -73,6 +73,18 @@ void finishBuild(const BuildResult& result) {
                         host.buildOutput());
 }
 
+// Runs the interface thread's pending work until the build has ended. A stop
+// request is made again each round: a tool that learns of it clears it.
+void waitWhileBuilding(bool stopping) {
+    using namespace std::chrono_literals;
+    while (buildState() == BuildState::Building) {
+        if (stopping)
+            setStopRequest(true);
+        projectHost().processEvents();
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
 } // namespace
 
 bool StartBuildThread() {
@@ -127,11 +139,11 @@ bool StartBuild() {
 }
 
 void WaitForBuild() {
-    using namespace std::chrono_literals;
-    while (buildState() == BuildState::Building) {
-        projectHost().processEvents();
-        std::this_thread::sleep_for(10ms);
-    }
+    waitWhileBuilding(false);
+}
+
+void StopBuildAndWait() {
+    waitWhileBuilding(true);
 }
 
 } // namespace scrib

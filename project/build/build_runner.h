@@ -17,4 +17,8 @@ bool StartBuildThread();
 // the build list (for runs without an event loop, and for tests).
 void WaitForBuild();
 
+// Stops a running build and waits until it has ended, for leaving the IDE: make
+// would otherwise outlive it, and the build thread its host.
+void StopBuildAndWait();
+
 } // namespace scrib

@@ -7,6 +7,7 @@
 #include "frame/frame_commands.h"
 #include "frame/ide.h"
 #include "frame/ui/main_frame.h"
+#include "project/build/build_runner.h"
 #include "project/project_argument.h"
 #include "project/project_lifecycle.h"
 #include "project/ui/project_commands.h"
@@ -126,6 +127,7 @@ ProjectArea::ProjectArea(Ide& ide) : host_(ide), dialogs_(&ide.frame()) {
 }
 
 ProjectArea::~ProjectArea() {
+    StopBuildAndWait();
     setProjectHost(nullptr);
     setProjectDialogs(nullptr);
 }

@@ -103,6 +103,17 @@ protected:
     }
 
     QString FrameTitle() const { return ide->frame().windowTitle(); }
+
+    // The demo project exported from another directory.
+    std::string DemoProjectFile() {
+        return file("demo/demo.prj", "Scrib project file. Do NOT edit\r\n"
+                                     "SOFTWARE\\mox\\Scrib\\demo\r\n"
+                                     "ProjectPath\t/old/demo\r\n"
+                                     "SourcesDir\t/old/demo\r\n"
+                                     "MakeDir\t/old/demo/mox\r\n"
+                                     "PrjFiles\t1\r\n"
+                                     "File1\tmain.c\r\n");
+    }
 };
 
 TEST_F(IdeProjectTest, CreateBuildBreakRebuildAndFollowTheError) {
@@ -196,17 +207,10 @@ TEST_F(IdeProjectTest, ToolRequestsThroughTheInstanceChannel) {
 }
 
 TEST_F(IdeProjectTest, ProjectNamedOnTheCommandLine) {
-    file("demo/demo.prj", "Scrib project file. Do NOT edit\r\n"
-                          "SOFTWARE\\mox\\Scrib\\demo\r\n"
-                          "ProjectPath\t/old/demo\r\n"
-                          "SourcesDir\t/old/demo\r\n"
-                          "MakeDir\t/old/demo/mox\r\n"
-                          "PrjFiles\t1\r\n"
-                          "File1\tmain.c\r\n");
     startIde();
     ProjectArea area(*ide);
 
-    ASSERT_TRUE(area.openProject(dir.file("demo/demo.prj")));
+    ASSERT_TRUE(area.openProject(DemoProjectFile()));
     ASSERT_TRUE(ideState().project.make);
     EXPECT_EQ(ideState().project.make->makeDir, dir.file("demo/mox"))
         << "moved to the file's directory";
@@ -217,6 +221,24 @@ TEST_F(IdeProjectTest, ProjectNamedOnTheCommandLine) {
     EXPECT_FALSE(area.openProject("nosuch"));
     EXPECT_EQ(ui.errors().back(), "Impossible to open project nosuch");
     EXPECT_EQ(ideState().project.name, "demo") << "a failed open keeps the current project";
+}
+
+// Leaving the IDE during a build ends make rather than leaving it, and the
+// build thread, without the IDE.
+TEST_F(IdeProjectTest, LeavingDuringABuildStopsIt) {
+    startIde();
+    auto area = std::make_unique<ProjectArea>(*ide);
+    ASSERT_TRUE(area->openProject(DemoProjectFile()));
+    std::filesystem::create_directory(dir.file("demo/mox"));
+    file("demo/mox/Makefile", "# Scrib Makefile\r\n");
+    ideState().project.make->makeProgram = "/bin/sleep 600";
+    ide->openFileWindow(dir.file("demo/main.c"));
+    key(Qt::Key_F9);
+    ASSERT_EQ(buildState(), BuildState::Building);
+
+    area.reset();
+    EXPECT_EQ(buildState(), BuildState::Idle);
+    EXPECT_NE(ideState().project.exitCode, 0) << "make was ended";
 }
 
 } // namespace
