@@ -1,6 +1,7 @@
 #include "project/project_defaults.h"
 
 #include "frame/core/report.h"
+#include "platform/command_line.h"
 #include "project/notify.h"
 #include "project/project_paths.h"
 #include "project/settings/compiler_root.h"
@@ -66,7 +67,8 @@ bool SetDefaultMakeSettings(Project& project) {
         return false;
     IdeState& state = ideState();
     MakeSettings& make = *project.make;
-    make.makeProgram = state.compilerRoot + "/bin/make.exe";
+    // A command line: quoted when the root holds a blank.
+    make.makeProgram = platform::QuoteArgument(state.compilerRoot + "/bin/make.exe");
     make.makeArgs.clear();
     project.compilerFlags |= CompilerFlags::DebugInfo;
     if (project.compilerFlags & CompilerFlags::DynamicLibrary)

@@ -1,6 +1,7 @@
 #include "project/build/build_commands.h"
 
 #include "frame/core/report.h"
+#include "platform/command_line.h"
 #include "project/build/build_runner.h"
 #include "project/build/build_state.h"
 #include "project/build/diagnostics_file.h"
@@ -259,7 +260,9 @@ bool CheckTargetUpToDate() {
         !(state.settings.editorFlags & EditorFlags::CheckTargetBeforeDebug) ||
         IsEiffelProject(project))
         return true;
-    const int exitCode = RunAndWait(state.compilerRoot + "/bin/make.exe -q", project.make->makeDir);
+    const int exitCode =
+        RunAndWait(platform::QuoteArgument(state.compilerRoot + "/bin/make.exe") + " -q",
+                   project.make->makeDir);
     if (exitCode != kOutOfDate)
         return true;
     if (!AskYesNo(MessageFormat(Msg::NotUpToDateRebuild, state.settings.debuggerExeName)))

@@ -1,6 +1,7 @@
 #include "project/makefile/dependency_scanner.h"
 
 #include "frame/core/report.h"
+#include "platform/command_line.h"
 #include "project/project_paths.h"
 #include "project/run_and_wait.h"
 #include "project/settings/settings.h"
@@ -14,11 +15,15 @@ DependencyScanner::DependencyScanner(std::vector<std::string> includeDirectories
                                      std::string scratchFile)
     : includeDirectories_(std::move(includeDirectories)), scratchFile_(std::move(scratchFile)) {}
 
+// Each path is one argument, quoted when it holds a blank: a directory such as
+// "inc -Fo/some/file" must not become an option of its own.
 std::string DependencyScanner::commandLine(const std::string& source) const {
-    std::string command = ideState().compilerRoot + "/bin/mox.exe -M -Fo" + scratchFile_ + ' ';
+    using platform::QuoteArgument;
+    std::string command = QuoteArgument(ideState().compilerRoot + "/bin/mox.exe") + " -M " +
+                          QuoteArgument("-Fo" + scratchFile_) + ' ';
     for (const std::string& directory : includeDirectories_)
-        command += "-I" + directory + ' ';
-    return command + ' ' + source;
+        command += QuoteArgument("-I" + directory) + ' ';
+    return command + ' ' + QuoteArgument(source);
 }
 
 std::vector<std::string> DependencyScanner::dependenciesOf(const std::string& source) {

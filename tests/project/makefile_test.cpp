@@ -388,6 +388,23 @@ TEST_F(MakefileTest, FailingCompilerIsReportedOnce) {
     EXPECT_NE(Makefile().find("B_C=\\\n\nb.obj"), std::string::npos);
 }
 
+// Paths reach the compiler as single arguments, whatever blanks they hold.
+TEST_F(MakefileTest, DependencyCommandKeepsEachPathOneArgument) {
+    const std::string victim = WorkFile("victim");
+    testing_support::WriteFile(victim, "untouched");
+    Project project = BaseProject("foo", {});
+    project.sourcesDir = Src() + "/with blank";
+    std::filesystem::create_directory(project.sourcesDir);
+    testing_support::WriteFile(project.sourcesDir + "/a.c", "");
+    project.files = {"a.c"};
+    project.includes = Root() + "/include;inc -Fo" + victim;
+    ASSERT_TRUE(GenerateMakefile(project));
+    EXPECT_TRUE(script.errors().empty());
+    EXPECT_NE(Makefile().find("A_C=\\\n\t" + Src() + "/with blank/common.h\\\n"), std::string::npos)
+        << Makefile();
+    EXPECT_EQ(testing_support::ReadFile(victim), "untouched");
+}
+
 TEST_F(MakefileTest, MissingMakeDirectoryIsOfferedForCreation) {
     Project project = BaseProject("foo", {"a.c"});
     project.make->makeDir = Src() + "/deep/out";
