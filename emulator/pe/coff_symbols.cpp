@@ -57,4 +57,25 @@ bool ReadCoffSymbols(const Image& image, std::vector<CoffSymbol>& symbols, std::
     return true;
 }
 
+std::string SectionFullName(const Image& image, const SectionHeader& section) {
+    if (section.name.size() < 2 || section.name[0] != '/')
+        return section.name;
+    std::uint32_t offset = 0;
+    for (std::size_t i = 1; i < section.name.size(); ++i) {
+        const char c = section.name[i];
+        if (c < '0' || c > '9')
+            return section.name;
+        offset = offset * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    const FileHeader& header = image.fileHeader();
+    const std::uint64_t strings =
+        header.pointerToSymbolTable + std::uint64_t{header.numberOfSymbols} * kCoffSymbolSize;
+    if (header.pointerToSymbolTable == 0 || offset < 4)
+        return section.name;
+    const auto length = image.file().u32(strings);
+    if (!length || offset >= *length)
+        return section.name;
+    return image.file().cString(strings + offset, 256).value_or(section.name);
+}
+
 } // namespace emulator::pe

@@ -27,4 +27,8 @@ constexpr std::uint16_t kSymbolTypeFunction = 0x20;
 // gives an empty list and true; a cut-off table or string table gives false.
 bool ReadCoffSymbols(const Image& image, std::vector<CoffSymbol>& symbols, std::string& error);
 
+// A section's full name: a "/n" name (a long name such as ".debug_info") read from
+// the string table, else the name as written.
+std::string SectionFullName(const Image& image, const SectionHeader& section);
+
 } // namespace emulator::pe
