@@ -116,7 +116,11 @@ std::vector<std::string> CompilerArguments(const MoxOptions& options,
                                            const std::vector<std::string>& extraIncludeDirs) {
     // Every function gets an EBP frame (the debugger's locals are EBP-relative) and
     // calls into DLLs go through the import stubs (the debugger steps over them).
+    // Taking the incoming stack as 8-byte aligned keeps functions with double
+    // locals from realigning it, which would address their locals from ESP; the
+    // outgoing stack stays 4-byte aligned as 32-bit Windows compilers keep it.
     std::vector<std::string> args = {"-fno-omit-frame-pointer", "-mpreferred-stack-boundary=2",
+                                     "-mincoming-stack-boundary=3",
                                      "-DDECLSPEC_IMPORT=", "-fdiagnostics-plain-output"};
     // The root's headers are system headers: not listed as dependencies, no warnings.
     args.push_back("-isystem");

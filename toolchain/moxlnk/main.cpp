@@ -1,6 +1,7 @@
 // moxlnk.exe: links console programs, Windows programs and DLLs with the i686
 // MinGW-w64 cross linker, keeping the COFF symbol table.
 #include "toolchain/moxlnk/link_options.h"
+#include "toolchain/moxlnk/program_codeview.h"
 #include "toolchain/support/compiler_root.h"
 #include "toolchain/support/cross_tools.h"
 #include "toolchain/support/diagnostics.h"
@@ -49,11 +50,22 @@ int main(int argc, char** argv) {
     }
     if (!options->entry.empty())
         call.push_back("-Wl,-e," + toolchain::EntrySymbol(*options));
-    if (!options->mapFile.empty())
-        call.push_back("-Wl,-Map=" + options->mapFile);
+    // The map tells the program's own DWARF from the run-time's; without -map it
+    // is a temporary file.
+    std::optional<toolchain::TempFile> temporaryMap;
+    std::string mapFile = options->mapFile;
+    if (mapFile.empty() && !options->strip) {
+        temporaryMap.emplace(".map");
+        mapFile = temporaryMap->path();
+    }
+    if (!mapFile.empty())
+        call.push_back("-Wl,-Map=" + mapFile);
     if (options->strip)
         call.push_back("-s");
     call.insert(call.end(), options->objects.begin(), options->objects.end());
+    std::vector<std::string> programInputs = options->objects;
+    if (!options->strip)
+        call.push_back((toolchain::RootLib() / "moxcvdir.obj").string());
 
     // Resources arrive compiled (.res); the linker takes them as COFF objects.
     std::vector<toolchain::TempFile> resourceObjects;
@@ -80,8 +92,24 @@ int main(int argc, char** argv) {
             !toolchain::FindLibrary(library, searchDirs))
             return fail("cannot find the library " + library);
         call.push_back(toolchain::LibraryArgument(library, searchDirs));
+        if (!call.back().starts_with("-l") &&
+            !call.back().starts_with(toolchain::RootLib().string()))
+            programInputs.push_back(call.back());
     }
 
-    const int rc = toolchain::RunTranslated(call, kTool);
-    return rc == 0 ? 0 : 1;
+    if (toolchain::RunTranslated(call, kTool) != 0)
+        return 1;
+    if (options->strip)
+        return 0;
+    std::vector<std::string> notes;
+    const toolchain::CodeViewStep step = {options->output, mapFile, programInputs,
+                                          toolchain::SystemHeaderDirectories(*compiler)};
+    if (!toolchain::AttachProgramCodeView(step, notes, error)) {
+        std::error_code ec;
+        std::filesystem::remove(options->output, ec); // so that make links again
+        return fail("no debug information: " + error);
+    }
+    for (const std::string& note : notes)
+        toolchain::PrintLine("Warning moxlnk: " + note);
+    return 0;
 }

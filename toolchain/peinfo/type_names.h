@@ -1,0 +1,16 @@
+// C-like names of CodeView type indices for the reports: "int", "char *",
+// "struct node *", "int[4]", "enum color", "int (*)(int, char *)".
+#pragma once
+
+#include "debugger/dbginfo/cv_types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace toolchain::peinfo {
+
+std::string TypeName(const scrib::cv::TypeTable& types, std::uint16_t index);
+// Size in bytes, 0 when unknown.
+std::uint64_t TypeSize(const scrib::cv::TypeTable& types, std::uint16_t index);
+
+} // namespace toolchain::peinfo
