@@ -106,11 +106,21 @@ std::string nameOf(const cv::TypeTable& types, std::uint16_t index, int depth) {
             return nameOf(types, pointer->target, depth + 1) + " *";
         break;
     case cv::LF_ARRAY:
-        if (const auto array = cv::DecodeArray(*record)) {
-            const std::uint64_t element = TypeSize(types, array->element);
-            const std::string count =
-                element && array->size > 0 ? std::to_string(array->size / element) : "";
-            return nameOf(types, array->element, depth + 1) + "[" + count + "]";
+        if (auto array = cv::DecodeArray(*record)) {
+            // int grid[3][4] is an array of 3 arrays of 4: the dimensions read outward in.
+            std::string dimensions;
+            std::uint16_t element = index;
+            for (int level = 0; array && level < kMaxDepth; ++level) {
+                const std::uint64_t size = TypeSize(types, array->element);
+                dimensions +=
+                    "[" +
+                    (size && array->size > 0 ? std::to_string(array->size / size) : std::string()) +
+                    "]";
+                element = array->element;
+                const auto inner = types.record(element);
+                array = inner ? cv::DecodeArray(*inner) : std::nullopt;
+            }
+            return nameOf(types, element, depth + 1) + dimensions;
         }
         break;
     case cv::LF_STRUCTURE:

@@ -1,0 +1,17 @@
+int uses;
+
+static int twice(int x)
+{
+    return 2 * x;
+}
+
+__declspec(dllexport) int __stdcall Add(int a, int b)
+{
+    uses++;
+    return twice(a) / 2 + b;
+}
+
+__declspec(dllexport) int Square(int a)
+{
+    return a * a;
+}

@@ -1,0 +1,19 @@
+#include <stdlib.h>
+#include "shapes.h"
+
+struct node *make_list(int count)
+{
+    struct node *head = NULL;
+    while (count-- > 0) {
+        struct node *item = malloc(sizeof *item);
+        item->value = count;
+        item->next = head;
+        head = item;
+    }
+    return head;
+}
+
+int list_length(const struct node *list)
+{
+    return list ? 1 + list_length(list->next) : 0;
+}

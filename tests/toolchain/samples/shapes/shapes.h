@@ -1,0 +1,11 @@
+struct point {
+    int x, y;
+};
+
+struct node {
+    int value;
+    struct node *next;
+};
+
+struct node *make_list(int count);
+int list_length(const struct node *list);
