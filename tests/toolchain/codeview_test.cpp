@@ -191,13 +191,13 @@ TEST(CodeView, LineLookupsByTheReadersRules) {
     ASSERT_TRUE(factorial);
     EXPECT_EQ(debug.moduleFromAddress(factorial->start), module);
     EXPECT_EQ(debug.functionFromAddress(module, factorial->debugStart), factorial);
-    // "int factorial(int n)" is line 34, its brace and first statement 35 and 36.
-    EXPECT_EQ(debug.lineFromAddress(factorial->start), 35);
-    EXPECT_EQ(debug.lineFromAddress(factorial->debugStart), 36);
-    // Line 40 is blank: the nearest line with code is 39 (the closing brace).
-    const auto nearest = debug.addressFromLine(module, 40);
+    // "int factorial(int n)" is line 37, its brace and first statement 38 and 39.
+    EXPECT_EQ(debug.lineFromAddress(factorial->start), 38);
+    EXPECT_EQ(debug.lineFromAddress(factorial->debugStart), 39);
+    // Line 43 is blank: the nearest line with code is 42 (the closing brace).
+    const auto nearest = debug.addressFromLine(module, 43);
     ASSERT_TRUE(nearest);
-    EXPECT_EQ(nearest->first, 39);
+    EXPECT_EQ(nearest->first, 42);
 }
 
 // Parameters and locals of the program's own functions, by function name, as the
@@ -294,6 +294,15 @@ TEST(CodeView, GlobalStaticAndConstantSymbols) {
         EXPECT_EQ(constant->constantText, text);
     }
     EXPECT_FALSE(debug.modules[list].constants.find("RED"));
+
+    // main.c was compiled with -g3: its own macros are string constants too, those
+    // of the compiler's headers are not.
+    const rules::SymbolEntry* length = debug.modules[main].constants.find("LIST_LENGTH");
+    ASSERT_TRUE(length);
+    EXPECT_EQ(length->constantText, "3");
+    EXPECT_TRUE(debug.modules[main].constants.find("GREETING"));
+    EXPECT_FALSE(debug.modules[main].constants.find("EOF"));
+    EXPECT_FALSE(debug.modules[main].constants.find("BUFSIZ"));
 }
 
 class Types : public testing::Test {

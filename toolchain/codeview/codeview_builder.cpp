@@ -100,6 +100,8 @@ bool BuildCodeView(const emulator::pe::Image& image, const std::vector<ObjectDeb
             if (!converter.convert(unit, object.objectName, module, error))
                 return false;
             result.procedures += module.procedures;
+            for (const std::string& note : module.notes)
+                result.notes.push_back(module.name + ": " + note);
             for (const std::string& variable : module.unexpressed)
                 result.notes.push_back(module.name + ": " + variable +
                                        ": the debugger cannot address it (optimised code, or a "

@@ -4,6 +4,7 @@
 #include "toolchain/codeview/dwarf_constants.h"
 #include "toolchain/codeview/dwarf_line.h"
 #include "toolchain/codeview/dwarf_location.h"
+#include "toolchain/codeview/dwarf_macro.h"
 #include "toolchain/codeview/line_blocks.h"
 #include "toolchain/codeview/machine_code.h"
 
@@ -376,6 +377,28 @@ void ModuleConverter::emitConstants(const Unit& unit, const LineTable& lines) {
                          .u16(types_.typeAt(enumeration.offset))
                          .varString(std::to_string(*number))
                          .name(entry.name())
+                         .finishSymbol());
+    }
+
+    // With -g3, the program's own object-like macros too.
+    const AttributeValue* macroInfo = unit.root().find(DW_AT_macros);
+    if (!macroInfo)
+        macroInfo = unit.root().find(DW_AT_GNU_macros);
+    if (!macroInfo)
+        return;
+    std::vector<Macro> macros;
+    std::string error;
+    if (!ReadMacros(image_.dwarfSections(), macroInfo->value, lines, macros, error)) {
+        out_->notes.push_back(error);
+        return;
+    }
+    for (const Macro& macro : macros) {
+        if (macro.file.empty() || systemFiles_.contains(macro.file) || seen.count(macro.name))
+            continue;
+        stream_->add(RecordWriter(format::S_CONSTANT)
+                         .u16(format::T_NOTYPE)
+                         .varString(macro.value)
+                         .name(macro.name)
                          .finishSymbol());
     }
 }

@@ -27,6 +27,8 @@ struct ConvertedModule {
     std::size_t procedures = 0;
     // Variables whose place the debugger cannot express (optimised code).
     std::vector<std::string> unexpressed;
+    // Anything else left out, said in a sentence.
+    std::vector<std::string> notes;
 };
 
 // Tells the compiler's own headers from the program's.

@@ -1,6 +1,9 @@
 #include <stdio.h>
 #include "shapes.h"
 
+#define LIST_LENGTH 3
+#define GREETING "%d %ld %d %s\n"
+
 enum color { RED, GREEN = 5, BLUE };
 
 union number {
@@ -52,7 +55,7 @@ double average(const double *values, int count)
 int main(int argc, char **argv)
 {
     struct point origin = {1, 2};
-    struct node *list = make_list(3);
+    struct node *list = make_list(LIST_LENGTH);
     union number n;
     struct flags f = {1, 5, -3};
     enum color c = BLUE;
@@ -64,6 +67,6 @@ int main(int argc, char **argv)
     runs++;
     grid[1][2] = square(argc);
     total = factorial(5) + weigh(1, 2) + list_length(list);
-    printf("%d %ld %d %s\n", grid[1][2], total, c, *arg);
+    printf(GREETING, grid[1][2], total, c, *arg);
     return origin.x + f.mode + n.bytes[0];
 }
