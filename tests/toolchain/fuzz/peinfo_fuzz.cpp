@@ -1,5 +1,6 @@
 // libFuzzer target: random bytes through the PE and CodeView reading code, as
 // peinfo.exe and the debugger read files they did not write.
+#include "debugger/dbginfo/cv_format.h"
 #include "debugger/dbginfo/cv_reader.h"
 #include "toolchain/peinfo/reports.h"
 
