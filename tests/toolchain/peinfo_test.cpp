@@ -120,7 +120,7 @@ TEST_F(Peinfo, DamagedFilesAreReportedNeverCrash) {
         {"half", good.substr(0, good.size() / 2), "truncated"},
         {"text", "hello, world\n", "not an executable image"},
         {"directory", badDirectory, "damaged CodeView data"},
-        {"cut CodeView", good.substr(0, good.size() - 100), "damaged"},
+        {"cut CodeView", good.substr(0, codeViewAt() + 200), "damaged"},
     };
     for (const auto& c : cases) {
         const fs::path file = dir_.path() / c.name;

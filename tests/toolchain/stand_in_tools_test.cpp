@@ -207,4 +207,30 @@ TEST_F(StandInTools, ResourcesAndStaticLibrariesLinkIn) {
     EXPECT_FALSE(fs::exists(makeDir() / "broken.res"));
 }
 
+TEST_F(StandInTools, FortranThroughF2cAndTheRunTimeLibrary) {
+    if (!fs::exists(RootDir() / "lib" / "libf77.lib"))
+        GTEST_SKIP() << "lib/libf77.lib was not built (scripts/setup fetches its source)";
+    WriteFile(src("hello.f"), "      PROGRAM HELLO\n      INTEGER I\n      I = 6 * 7\n"
+                              "      WRITE(*,*) I\n      END\n");
+    const std::string root = RootDir().string();
+    WriteFile((makeDir() / "Makefile").string(),
+              "FFLAGS= -g\nLINKER=" + root +
+                  "/bin/moxlnk.exe\nLIBS=libf77.lib\n"
+                  "hello.exe:\thello.obj Makefile\n"
+                  "\t$(LINKER)  -subsystem console -o hello.exe hello.obj $(LIBS)\n"
+                  "hello.obj: " +
+                  src("hello.f") + "\n\t$(F2C) $(FFLAGS) " + src("hello.f") + "\n");
+    const auto build = RunTool("make.exe", {}, makeDir());
+    ASSERT_EQ(build.exitCode, 0) << build.output;
+    const auto report = RunTool("peinfo.exe", {"/codeview", "hello.exe"}, makeDir());
+    EXPECT_NE(report.output.find("Procedure _MAIN__"), std::string::npos) << report.output;
+    EXPECT_NE(report.output.find("Source " + src("hello.f")), std::string::npos) << report.output;
+
+    WriteFile(src("bad.f"), "      PROGRAM BAD\n      I = 3 +\n      END\n");
+    const auto error = RunTool("f2c.exe", {src("bad.f")}, makeDir());
+    EXPECT_NE(error.exitCode, 0);
+    EXPECT_NE(error.output.find("Error " + src("bad.f") + ": 2 "), std::string::npos)
+        << error.output;
+}
+
 } // namespace

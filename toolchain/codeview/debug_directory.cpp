@@ -48,11 +48,28 @@ bool AttachCodeView(const std::string& imagePath, const std::vector<std::uint8_t
         return false;
     }
 
-    std::vector<std::uint8_t> bytes(image->fileBytes().begin(), image->fileBytes().end());
+    // The data goes where the COFF symbol table starts, which moves up behind it:
+    // the symbol and string tables stay the last thing in the file, as linkers
+    // leave them.
+    const std::span<const std::uint8_t> original = image->fileBytes();
+    std::uint32_t insertAt = static_cast<std::uint32_t>(original.size());
+    const std::uint32_t symbolTable = image->fileHeader().pointerToSymbolTable;
+    bool symbolsLast = symbolTable != 0 && symbolTable < original.size();
+    for (const pe::SectionHeader& section : image->sections())
+        symbolsLast =
+            symbolsLast && section.pointerToRawData + section.sizeOfRawData <= symbolTable;
+    if (symbolsLast)
+        insertAt = symbolTable;
+    std::vector<std::uint8_t> bytes(original.begin(), original.begin() + insertAt);
     while (bytes.size() % 4)
         bytes.push_back(0);
     const auto dataOffset = static_cast<std::uint32_t>(bytes.size());
     bytes.insert(bytes.end(), codeView.begin(), codeView.end());
+    while (bytes.size() % 4)
+        bytes.push_back(0);
+    if (symbolsLast)
+        put32(bytes, image->peHeaderOffset() + 4 + 8, static_cast<std::uint32_t>(bytes.size()));
+    bytes.insert(bytes.end(), original.begin() + insertAt, original.end());
 
     const std::size_t entry = *entryOffset;
     put32(bytes, entry + 0, 0);                                 // characteristics

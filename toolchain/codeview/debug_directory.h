@@ -1,7 +1,7 @@
 // Attaching CodeView information to a linked image. The linker reserves one
 // debug directory entry in .rdata (the object lib/moxcvdir.obj of the compiler
 // root defines it); the entry is filled in, the debug data directory pointed at
-// it, and the CodeView data appended to the file.
+// it, and the CodeView data written in front of the COFF symbol table.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,8 @@
 #include "toolchain/support/temp_file.h"
 #include "toolchain/support/tool_run.h"
 
+#include <future>
+
 namespace {
 
 constexpr std::string_view kTool = "moxlnk";
@@ -97,13 +99,18 @@ int main(int argc, char** argv) {
             programInputs.push_back(call.back());
     }
 
+    // The compiler's header directories are asked for while the link runs.
+    std::future<std::vector<std::string>> systemDirectories;
+    if (!options->strip)
+        systemDirectories =
+            std::async(std::launch::async, toolchain::SystemHeaderDirectories, *compiler);
     if (toolchain::RunTranslated(call, kTool) != 0)
         return 1;
     if (options->strip)
         return 0;
     std::vector<std::string> notes;
     const toolchain::CodeViewStep step = {options->output, mapFile, programInputs,
-                                          toolchain::SystemHeaderDirectories(*compiler)};
+                                          systemDirectories.get()};
     if (!toolchain::AttachProgramCodeView(step, notes, error)) {
         std::error_code ec;
         std::filesystem::remove(options->output, ec); // so that make links again
