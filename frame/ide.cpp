@@ -5,6 +5,7 @@
 #include "editor/view/status_line.h"
 #include "editor/window/editor_commands.h"
 #include "editor/window/qt_clipboard.h"
+#include "editor/window/search_commands.h"
 #include "editor/window/text_input.h"
 #include "frame/commands/command_ids.h"
 #include "frame/core/report.h"
@@ -85,7 +86,9 @@ Ide::Ide(IdeOptions options) : options_(std::move(options)) {
         return base == "untitled" ? DocumentState::Untitled : DocumentState::Open;
     });
     dispatcher_.setUndoRecorder([this](const CommandCall& call) {
-        if (!activeEditorWindow())
+        // Undo takes records away, and Cut and Paste record what they change themselves.
+        if (!activeEditorWindow() || call.id == cmd::Undo || call.id == cmd::Cut ||
+            call.id == cmd::Paste)
             return;
         input::RecordPosition(editor_);
         input::RecordCommand(editor_, call.id);
@@ -111,6 +114,8 @@ void Ide::registerCommands() {
     RegisterHelpCommands(*this);
     RegisterEditorCommands(dispatcher_.registry(), editor_,
                            [this]() -> EditorWindow* { return activeEditorWindow(); });
+    search_ = std::make_unique<SearchCommands>(editor_, *this);
+    search_->registerWith(dispatcher_.registry());
 }
 
 void Ide::listenForOtherPrograms() {
@@ -299,6 +304,23 @@ void Ide::titleChanged(EditorWindow& window) {
     if (QMdiSubWindow* sub = subWindowOf(window))
         sub->setWindowTitle(
             platform::fromAnsi(WindowTitle(*window.view().document, currentDirectory())));
+}
+
+bool Ide::isMinimised(EditorWindow& window) {
+    QMdiSubWindow* sub = subWindowOf(window);
+    return sub && sub->isMinimized();
+}
+
+void Ide::showNotFound(std::string_view text) {
+    frame_->outputWindow()->showError(text);
+}
+
+void Ide::showResult(std::string_view text) {
+    frame_->outputWindow()->showNote(text);
+}
+
+QWidget* Ide::dialogParent() {
+    return frame_.get();
 }
 
 void Ide::showView(EditView& view) {

@@ -6,6 +6,7 @@
 #include "editor/text/editor.h"
 #include "editor/text/editor_host.h"
 #include "editor/window/editor_window.h"
+#include "editor/window/search_host.h"
 #include "frame/commands/dispatcher.h"
 #include "frame/recently_closed.h"
 #include "frame/startup/command_line.h"
@@ -25,13 +26,14 @@ class LocalSocketServer;
 namespace scrib {
 
 class MainFrame;
+class SearchCommands;
 
 struct IdeOptions {
     // Address of the instance channel; empty for none.
     std::string channelAddress;
 };
 
-class Ide : public QObject, public EditorWindowHost, public EditorHost {
+class Ide : public QObject, public EditorWindowHost, public EditorHost, public SearchHost {
     Q_OBJECT
 public:
     explicit Ide(IdeOptions options = {});
@@ -46,6 +48,7 @@ public:
     CommandDispatcher& dispatcher() { return dispatcher_; }
     EditorLook& editorLook() { return look_; }
     RecentlyClosed& recentlyClosed() { return recentlyClosed_; }
+    SearchCommands& search() { return *search_; }
     bool secondInstance() const { return secondInstance_; }
     bool saveSettingsAtExit() const { return saveSettingsAtExit_; }
     void setSaveSettingsAtExit(bool save) { saveSettingsAtExit_ = save; }
@@ -77,6 +80,15 @@ public:
     void titleChanged(EditorWindow& window) override;
     bool debugging() const override { return false; }
 
+    // SearchHost
+    std::vector<EditorWindow*> searchWindows() override { return editorWindows(); }
+    EditorWindow* activeSearchWindow() override { return activeEditorWindow(); }
+    void activateSearchWindow(EditorWindow& window) override { activate(window); }
+    bool isMinimised(EditorWindow& window) override;
+    void showNotFound(std::string_view text) override;
+    void showResult(std::string_view text) override;
+    QWidget* dialogParent() override;
+
     // EditorHost
     void showView(EditView& view) override;
     void printOutput(std::string_view text) override;
@@ -96,6 +108,7 @@ private:
     RecentlyClosed recentlyClosed_;
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<platform::LocalSocketServer> channel_;
+    std::unique_ptr<SearchCommands> search_;
     std::unique_ptr<Clipboard> clipboard_;
     std::string startDirectory_;
     std::string missingDirectory_;

@@ -1,5 +1,7 @@
 #include "frame/screenshots.h"
 
+#include "editor/window/search_commands.h"
+#include "editor/window/search_dialog.h"
 #include "frame/ide.h"
 #include "frame/ui/main_frame.h"
 
@@ -26,6 +28,23 @@ bool save(const QPixmap& picture, const std::filesystem::path& path) {
     return false;
 }
 
+// The frame with the Search dialog centred over it, as the user sees it after Find...
+QPixmap searchPicture(Ide& ide) {
+    MainFrame& frame = ide.frame();
+    SearchCommands& search = ide.search();
+    SearchDialog dialog(SearchDialog::Kind::Find, search.state(), search.initialPattern(), &frame);
+    dialog.adjustSize();
+    dialog.show();
+    settle();
+    QPixmap picture = frame.grab();
+    QRect placed(QPoint(0, 0), dialog.size());
+    placed.moveCenter(picture.rect().center());
+    QPainter painter(&picture);
+    painter.fillRect(placed.adjusted(-1, -1, 1, 1), Qt::darkGray);
+    painter.drawPixmap(placed.topLeft(), dialog.grab());
+    return picture;
+}
+
 } // namespace
 
 bool SaveScreenshots(Ide& ide, const std::string& directory) {
@@ -34,7 +53,9 @@ bool SaveScreenshots(Ide& ide, const std::string& directory) {
     MainFrame& frame = ide.frame();
     frame.show();
     settle();
-    return save(frame.grab(), std::filesystem::path(directory) / "frame.png");
+    const std::filesystem::path folder(directory);
+    return save(frame.grab(), folder / "frame.png") &&
+           save(searchPicture(ide), folder / "search.png");
 }
 
 } // namespace scrib

@@ -2,6 +2,7 @@
 
 #include "editor/text/caret_moves.h"
 #include "editor/view/view_geometry.h"
+#include "editor/window/search_commands.h"
 #include "frame/commands/command_ids.h"
 #include "frame/core/report.h"
 #include "frame/ide.h"
@@ -59,6 +60,7 @@ void ApplySettings(Ide& ide) {
     look.colours.comment = static_cast<std::uint32_t>(settings.commentColor);
     look.colours.keyword = static_cast<std::uint32_t>(settings.keywordColor);
     look.subScroll = std::max(1, settings.subScroll);
+    ide.search().state().flags = static_cast<std::uint16_t>(settings.findFlags);
     look.setFont(EditorFont(settings.fontName, settings.fontHeight, settings.fontStyle));
     OutputWindow& output = *ide.frame().outputWindow();
     output.setExpandedHeight(settings.outputWndHeight);
@@ -161,6 +163,7 @@ void SaveSession(Ide& ide) {
     settings.frameZoomed = frame.isMaximized();
     settings.outputWndHeight = frame.outputWindow()->expandedHeight();
     settings.tabSize = ide.editor().options.tabSize;
+    settings.findFlags = ide.search().state().flags;
     std::error_code error;
     settings.currentDir = fs::current_path(error).string();
 

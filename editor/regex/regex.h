@@ -48,10 +48,11 @@ private:
     friend class RegularExpression;
 
     using Slots = std::array<int, 2 * (kMaxGroups + 1)>;
+    // ("slots" would clash with Qt's keyword macro where both are included.)
     static constexpr Slots kUnset = [] {
-        Slots slots{};
-        slots.fill(-1);
-        return slots;
+        Slots unset{};
+        unset.fill(-1);
+        return unset;
     }();
 
     std::string_view line_;

@@ -1,12 +1,13 @@
 #include "editor/window/editor_commands.h"
 
 #include "editor/text/caret_moves.h"
+#include "editor/text/clipboard_commands.h"
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
+#include "editor/text/undo.h"
 #include "editor/view/caret_commands.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/editor_window.h"
-#include "editor/window/text_input.h"
 #include "frame/commands/command_ids.h"
 #include "frame/commands/command_registry.h"
 #include "frame/core/messages.h"
@@ -52,27 +53,6 @@ void gotoLineCentred(Editor& editor, EditView& view, int number) {
     GotoLine(editor, number);
     CenterOn(view, view.caretLine);
     view.repaint |= kRepaintAll;
-}
-
-void paste(Editor& editor) {
-    if (Clipboard* clipboard = editor.clipboard())
-        if (auto text = clipboard->text())
-            editor.pasteBuffer = *text;
-    if (editor.activeView->markLine)
-        input::DeleteBlock(editor, false);
-    const std::string text = editor.pasteBuffer;
-    for (char c : text) {
-        if (c == '\n' ? !SplitLine(editor) : !InsertChars(editor, 1, c))
-            break;
-    }
-    RemoveMark(editor);
-    editor.activeView->repaint |= kRepaintAll;
-}
-
-void copy(Editor& editor) {
-    editor.pasteBuffer = input::BlockText(editor);
-    if (Clipboard* clipboard = editor.clipboard(); clipboard && !editor.pasteBuffer.empty())
-        clipboard->setText(editor.pasteBuffer);
 }
 
 } // namespace
@@ -141,14 +121,13 @@ void RegisterEditorCommands(CommandRegistry& registry, Editor& editor,
                      view.repaint |= kRepaintAll;
                  }));
 
-    registry.add(cmd::Copy, on([&editor](EditView&, const CommandCall&) { copy(editor); }),
+    registry.add(cmd::Copy, on([&editor](EditView&, const CommandCall&) { CopyCommand(editor); }),
                  hasBlock);
-    registry.add(cmd::Cut, on([&editor](EditView&, const CommandCall&) {
-                     copy(editor);
-                     input::DeleteBlock(editor, false);
-                 }),
+    registry.add(cmd::Cut, on([&editor](EditView&, const CommandCall&) { CutCommand(editor); }),
                  hasBlock);
-    registry.add(cmd::Paste, on([&editor](EditView&, const CommandCall&) { paste(editor); }));
+    registry.add(cmd::Paste,
+                 on([&editor](EditView&, const CommandCall&) { PasteCommand(editor); }));
+    registry.add(cmd::Undo, on([&editor](EditView&, const CommandCall&) { Undo(editor); }));
 }
 
 } // namespace scrib

@@ -45,6 +45,7 @@ public:
     ~EditorWindow() override;
 
     EditView& view() const { return view_; }
+    const EditorLook& look() const { return host_.look(); }
     Editor& editor() const { return editor_; }
     // Brings the window up to date after an action on its view: keeps the caret
     // visible, repaints what changed, the scroll bar and the status line.
