@@ -2,6 +2,7 @@
 // the offscreen platform: opening it in a window, repainting one page, and
 // Page Down from the first line to the last with a repaint after each key,
 // against drawing the same page's lines as plain text with QPainter.
+#include "bench/bench_clock.h"
 #include "bench/generated_c_source.h"
 #include "bench/support/ratio_reporter.h"
 #include "editor/text/editor.h"
@@ -9,16 +10,17 @@
 #include "frame/ide.h"
 #include "frame/startup/command_line.h"
 #include "frame/ui/main_frame.h"
+#include "project/settings/compiler_root.h"
 #include "project/settings/settings.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -39,6 +41,7 @@ const bench_support::TemporaryFile& bigFile() {
 }
 
 std::unique_ptr<scrib::Ide> startIde() {
+    scrib::setProgramPath(std::string(SCRIB_ROOT_DIR) + "/bin/scrib");
     scrib::ideState() = scrib::IdeState{};
     scrib::LoadSettings();
     auto ide = std::make_unique<scrib::Ide>();
@@ -47,6 +50,14 @@ std::unique_ptr<scrib::Ide> startIde() {
     ide->frame().show();
     QApplication::processEvents();
     return ide;
+}
+
+// Opens the file in a maximised window, as a user working on it would have it.
+scrib::EditorWindow& openMaximised(scrib::Ide& ide) {
+    scrib::EditorWindow& window = *ide.openFileWindow(bigFile().path());
+    ide.subWindowOf(window)->showMaximized();
+    QApplication::processEvents();
+    return window;
 }
 
 // Paints the window's text area as a paint event would.
@@ -75,8 +86,7 @@ void BM_OpenWindow(benchmark::State& state) {
 
 void BM_RepaintPage(benchmark::State& state) {
     auto ide = startIde();
-    scrib::EditorWindow& window = *ide->openFileWindow(bigFile().path());
-    QApplication::processEvents();
+    scrib::EditorWindow& window = openMaximised(*ide);
     QImage page = pageFor(window);
     for (auto _ : state) {
         const double start = now();
@@ -90,8 +100,7 @@ void BM_RepaintPage(benchmark::State& state) {
 // margin or selection: what a page costs at the least.
 void BM_PlainTextPage(benchmark::State& state) {
     auto ide = startIde();
-    scrib::EditorWindow& window = *ide->openFileWindow(bigFile().path());
-    QApplication::processEvents();
+    scrib::EditorWindow& window = openMaximised(*ide);
     const scrib::EditorLook& look = window.look();
     std::vector<QString> rows;
     const scrib::TextLine* line = window.view().document->firstLine();
@@ -115,8 +124,7 @@ void BM_PlainTextPage(benchmark::State& state) {
 // through the file feels it, and the slowest key.
 void BM_PageDownToBottom(benchmark::State& state) {
     auto ide = startIde();
-    scrib::EditorWindow& window = *ide->openFileWindow(bigFile().path());
-    QApplication::processEvents();
+    scrib::EditorWindow& window = openMaximised(*ide);
     QImage page = pageFor(window);
     const scrib::Document& document = *window.view().document;
     int keys = 0;

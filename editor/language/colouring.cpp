@@ -113,10 +113,15 @@ void colourSegment(const Language& language, const std::string& text, int start,
 } // namespace
 
 SpanCursor SpanCursorAt(const Document& document, const TextLine* line) {
-    const CommentSpans& spans = document.commentSpans;
     SpanCursor cursor;
-    for (const TextLine* at = document.firstLine(); at != line && at != document.sentinel;
-         at = at->next) {
+    AdvanceSpanCursor(document, cursor, document.firstLine(), line);
+    return cursor;
+}
+
+void AdvanceSpanCursor(const Document& document, SpanCursor& cursor, const TextLine* from,
+                       const TextLine* to) {
+    const CommentSpans& spans = document.commentSpans;
+    for (const TextLine* at = from; at != to && at != document.sentinel; at = at->next) {
         while (static_cast<std::size_t>(cursor.index) < spans.size()) {
             const CommentSpan& span = spans[static_cast<std::size_t>(cursor.index)];
             if (!cursor.open && span.startLine != at)
@@ -130,7 +135,6 @@ SpanCursor SpanCursorAt(const Document& document, const TextLine* line) {
             }
         }
     }
-    return cursor;
 }
 
 std::string ExpandTabs(const TextLine& line, int tabSize) {

@@ -49,6 +49,9 @@ struct SpanCursor {
 };
 // The cursor for `line`, found by walking from the first line.
 SpanCursor SpanCursorAt(const Document& document, const TextLine* line);
+// Moves a cursor that stands at `from` down to `to` (at or after `from`).
+void AdvanceSpanCursor(const Document& document, SpanCursor& cursor, const TextLine* from,
+                       const TextLine* to);
 
 // The line with tabs expanded to blanks.
 std::string ExpandTabs(const TextLine& line, int tabSize);

@@ -3,6 +3,7 @@
 #include "editor/language/comment_scan.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/editor.h"
+#include "editor/view/span_cursor_cache.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/level_display.h"
 #include "platform/qt/codepage.h"
@@ -90,7 +91,8 @@ void PaintView(QPainter& painter, Editor& editor, EditView& view, const EditorLo
     }
     SpanCursor cursor;
     if (line != document.sentinel)
-        cursor = SpanCursorAt(document, line);
+        cursor = state.spanCursors ? state.spanCursors->cursorAt(document, line)
+                                   : SpanCursorAt(document, line);
     for (; row <= view.rows && line != document.sentinel; ++row, line = line->next) {
         const int top = row * lineHeight + state.pixelOffset;
         const QRect rowRect(textLeft, top, state.client.width() - textLeft, lineHeight);

@@ -15,11 +15,14 @@ namespace scrib {
 class Editor;
 struct EditView;
 
+class SpanCursorCache;
+
 struct PaintState {
     QSize client;
     bool debugging = false;
     bool showCaret = false;
-    int pixelOffset = 0; // rows drawn this many pixels lower (smooth scroll)
+    int pixelOffset = 0;                    // rows drawn this many pixels lower (smooth scroll)
+    SpanCursorCache* spanCursors = nullptr; // where the comment spans stand, when kept
 };
 
 void PaintView(QPainter& painter, Editor& editor, EditView& view, const EditorLook& look,

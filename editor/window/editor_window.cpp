@@ -49,7 +49,7 @@ void moveCaret(EditView& view, TextLine* line, int column) {
 } // namespace
 
 EditorWindow::EditorWindow(Editor& editor, EditView& view, EditorWindowHost& host, QWidget* parent)
-    : QAbstractScrollArea(parent), editor_(editor), view_(view), host_(host) {
+    : QAbstractScrollArea(parent), editor_(editor), view_(view), host_(host), spanCursors_(editor) {
     setObjectName(QStringLiteral("clMDIDocument"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -176,6 +176,7 @@ void EditorWindow::paintEvent(QPaintEvent*) {
     state.debugging = host_.debugging();
     state.showCaret = hasFocus();
     state.pixelOffset = pixelOffset_;
+    state.spanCursors = &spanCursors_;
     PaintView(painter, editor_, view_, host_.look(), state);
 }
 

@@ -5,6 +5,7 @@
 // status line.
 #pragma once
 
+#include "editor/view/span_cursor_cache.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/editor_look.h"
 
@@ -92,6 +93,7 @@ private:
     Editor& editor_;
     EditView& view_;
     EditorWindowHost& host_;
+    SpanCursorCache spanCursors_;
     int pixelOffset_ = 0; // vertical shift while a smooth scroll runs
     int lastScrollSteps_ = 0;
     bool ignoreClick_ = false;

@@ -1,7 +1,9 @@
+#include "editor/language/comment_scan.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/primitives.h"
 #include "editor/view/caret_commands.h"
 #include "editor/view/context_menu_items.h"
+#include "editor/view/span_cursor_cache.h"
 #include "editor/view/status_line.h"
 #include "editor/view/view_geometry.h"
 #include "tests/editor/editor_fixture.h"
@@ -236,6 +238,39 @@ TEST(ContextMenu, ItemsFollowWhatLiesUnderTheClick) {
 
     ContextMenuSituation plain; // a document without a language
     EXPECT_EQ(texts(plain), (std::vector<std::string>{"Properties"}));
+}
+
+TEST_F(EditorTest, RememberedSpanCursorsAgreeWithAWalkFromTheTop) {
+    // Comments over one line, over several, and several on one line, all through the file.
+    std::string text;
+    for (int i = 1; i <= 6000; ++i)
+        text += i % 7 == 0   ? "/* a\n b */ int x; /* c */\n"
+                : i % 5 == 0 ? "int y; // d\n"
+                             : "int z;\n";
+    open(text, "spans.c");
+    SpanCursorCache cache(editor);
+    const auto agree = [&](int number) {
+        ScanComments(editor, document());
+        const TextLine* line = document().lineAt(number);
+        const SpanCursor expected = SpanCursorAt(document(), line);
+        const SpanCursor cached = cache.cursorAt(document(), line);
+        EXPECT_EQ(cached.index, expected.index) << "line " << number;
+        EXPECT_EQ(cached.open, expected.open) << "line " << number;
+    };
+    for (int number : {1, 8, 9, 1500, 5000, 5001, 2047, 2049, 6900, 3, 4096})
+        agree(number);
+    ASSERT_GT(document().commentSpans.size(), 1000u);
+    // An edit above the remembered places opens a comment that runs on.
+    setCaret(1, 0);
+    InsertChars(editor, 1, '/');
+    InsertChars(editor, 1, '*');
+    for (int number : {2, 4096, 6000})
+        agree(number);
+    // Lines split and joined below them.
+    setCaret(3000, 2);
+    SplitLine(editor);
+    for (int number : {2999, 3001, 5000})
+        agree(number);
 }
 
 } // namespace
