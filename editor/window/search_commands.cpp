@@ -5,6 +5,7 @@
 #include "editor/search/text_search.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/editor.h"
+#include "editor/text/editor_host.h"
 #include "editor/view/caret_commands.h"
 #include "editor/window/editor_window.h"
 #include "editor/window/replace_confirm_dialog.h"
@@ -98,6 +99,7 @@ bool SearchCommands::compile() {
 }
 
 bool SearchCommands::searchActive() {
+    const WaitCursor wait(editor_.host());
     if (state_.has(Regex))
         return SearchPattern(editor_, state_, expression_);
     return SearchPlain(editor_, state_);

@@ -175,5 +175,25 @@ TEST_F(SearchGuiTest, SearchingAllWindowsGoesOnInTheNextWindow) {
     EXPECT_EQ(message(), "String not found");
 }
 
+TEST_F(SearchGuiTest, TheSearchOptionsComeBackAtTheNextStart) {
+    // A run without files on the command line is the one whose settings are kept.
+    startIde();
+    ide->openFileWindow(file("o.c", "int a;\n"));
+    fillNextDialog("a", {"Regular expression", "All windows"});
+    key(Qt::Key_F, Qt::ControlModifier);
+    closeIde();
+
+    startIde();
+    bool regex = false, allWindows = false;
+    onNextDialog<SearchDialog>([&](SearchDialog& dialog) {
+        regex = buttonLabelled(dialog, "Regular expression")->isChecked();
+        allWindows = buttonLabelled(dialog, "All windows")->isChecked();
+        dialog.reject();
+    });
+    key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(regex);
+    EXPECT_TRUE(allWindows);
+}
+
 } // namespace
 } // namespace scrib::testing
