@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
     setenv("SCRIB_REGISTRY", registry.c_str(), 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    const int result =
-        bench_support::RunWithRatios(argc, argv, {{"BM_RepaintPage", "BM_PlainTextPage"}});
+    const int result = bench_support::RunWithRatios(
+        argc, argv, {{"BM_RepaintPage/manual_time", "BM_PlainTextPage/manual_time"}});
     std::filesystem::remove(registry);
     return result;
 }
