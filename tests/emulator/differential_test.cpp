@@ -27,6 +27,7 @@ const DifferentialCase kCases[] = {
     {"sorting", {}, ""},
     {"jumps", {}, ""},
     {"floats", {}, ""},
+    {"formats", {}, ""},
     {"args",
      {"one", "two words", "", "back\\slash", "quote\"d", "trailing\\"},
      "12 34\n 5 -6 7 word extra\nline two\n\nlast line without newline"},
