@@ -325,6 +325,18 @@ LoadedModule* Loader::mapImage(std::shared_ptr<const pe::Image> image, const std
         return nullptr;
     }
     if (tls) {
+        // The template and the index slot must lie in the image.
+        const auto inside = [&](std::uint32_t address, std::uint32_t length) {
+            const std::uint64_t offset = std::uint64_t{address} - header.imageBase;
+            return address >= header.imageBase && offset + length <= size;
+        };
+        if (tls->endAddressOfRawData - tls->startAddressOfRawData > size ||
+            !inside(tls->startAddressOfRawData, tls->endAddressOfRawData - tls->startAddressOfRawData) ||
+            (tls->addressOfIndex && !inside(tls->addressOfIndex, 4)) || tls->sizeOfZeroFill > size) {
+            error = "damaged TLS directory: it points outside the image";
+            memory_.release(*base);
+            return nullptr;
+        }
         LoadedModule::Tls t;
         t.rawStart = tls->startAddressOfRawData + delta;
         t.rawEnd = tls->endAddressOfRawData + delta;
@@ -384,6 +396,10 @@ bool Loader::bindImports(LoadedModule& module, std::vector<LoadedModule*>& mappe
         if (target)
             module.dependencies.push_back(target);
         for (const pe::ImportedFunction& function : dll.functions) {
+            if (std::uint64_t{function.iatRva} + 4 > module.size) {
+                error = module.name + ": damaged import directory: an import slot lies outside the image";
+                return false;
+            }
             const std::string name =
                 function.byOrdinal ? "#" + std::to_string(function.ordinal) : function.name;
             std::uint32_t address = target ? exportAddress(*target, name) : 0;

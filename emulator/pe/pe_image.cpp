@@ -10,7 +10,7 @@ namespace emulator::pe {
 namespace {
 
 // Larger images than this are refused before anything is allocated for them.
-constexpr std::uint32_t kMaxImageSize = 0x40000000;
+constexpr std::uint32_t kMaxImageSize = 0x10000000;
 constexpr std::uint16_t kMaxSections = 96;
 
 std::string hex(std::uint32_t value, int digits) {

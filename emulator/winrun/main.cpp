@@ -115,7 +115,12 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    auto process = Process::create(setup, api::StandardLibraries(), error);
+    std::unique_ptr<Process> process;
+    try {
+        process = Process::create(setup, api::StandardLibraries(), error);
+    } catch (const std::exception& failure) {
+        error = setup.imagePath + ": " + failure.what();
+    }
     if (!process) {
         if (debugSocket >= 0) {
             // The debugger learns why; it shows the text itself.

@@ -1,12 +1,15 @@
 // What the emulator serves a program, seen from the program: DLLs, threads,
 // memory, signals, exits, the environment and clocks; and what it refuses, with
 // the message a user needs.
+#include "emulator/api/libraries.h"
+#include "emulator/core/process.h"
 #include "platform/process.h"
 #include "tests/emulator/program_runner.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -112,6 +115,36 @@ TEST(Emulation, ADamagedProgramIsReportedNotRun) {
         RunProgram({WinrunPath(), directory.file("cut.exe")}, "", directory.path());
     EXPECT_EQ(result.exitCode, 126);
     EXPECT_NE(result.errors.find("cut.exe: truncated image"), std::string::npos) << result.errors;
+}
+
+// The loader takes damaged programs without crashing: each loads or says why not.
+TEST(Emulation, LoadingSurvivesDamagedImages) {
+    const std::string original = testing_support::ReadFile(ProgramPath("features.exe"));
+    testing_support::TempDir directory;
+    for (const char* dll : {"plugin.dll", "movable.dll"})
+        fs::copy_file(ProgramPath(dll), directory.path() / dll);
+    std::mt19937 random(99);
+    int refused = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::string bytes = original;
+        for (int change = 0; change < 4; ++change) {
+            // Mostly the headers and the import and export tables, where the pointers are.
+            const std::size_t at = random() % 3 ? random() % 0x400 : random() % bytes.size();
+            bytes[at] = static_cast<char>(random());
+        }
+        const std::string path = directory.file("damaged.exe");
+        testing_support::WriteFile(path, bytes);
+        ProcessSetup setup;
+        setup.imagePath = path;
+        setup.commandLine = path;
+        std::string error;
+        auto process = Process::create(setup, api::StandardLibraries(), error);
+        if (!process) {
+            EXPECT_FALSE(error.empty());
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(Emulation, WaitsForInputAsItArrivesOnAPipe) {
