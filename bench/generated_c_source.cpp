@@ -9,8 +9,9 @@
 namespace bench_support {
 
 std::string GenerateCSource(int lines) {
-    static const char* const words[] = {"count", "buffer", "index",  "length", "node",  "list",
-                                        "value", "result", "offset", "size",   "table", "entry"};
+    static const char* const words[] = {"element_count", "input_buffer", "index",     "length",
+                                        "node_pointer",  "list_head",    "value",     "result",
+                                        "byte_offset",   "size",         "hash_table", "entry"};
     static const char* const types[] = {"int", "long", "char *", "unsigned", "double"};
     std::mt19937 random(7);
     const auto word = [&] { return std::string(words[random() % std::size(words)]); };
@@ -38,18 +39,21 @@ std::string GenerateCSource(int lines) {
             case 1:
                 line("    for (" + word() + " = 0; " + word() + " < " + word() + "; " + word() +
                      "++) {");
-                line("        " + word() + " += " + word() + "[" + word() + "];");
+                line("        " + word() + "_" + word() + " += " + word() + "[" + word() + "] * " +
+                     word() + ";");
                 line("    }");
                 break;
             case 2:
-                line("    printf(\"" + word() + " /* %d */\\n\", " + word() + ");");
+                line("    printf(\"" + word() + " of " + word() + " /* %d */\\n\", " + word() + ", " +
+                     word() + ");");
                 break;
             case 3:
                 line("    if (" + word() + " > " + word() + ") // " + word());
                 line("        free(" + word() + ");");
                 break;
             default:
-                line("    " + word() + "->" + word() + " = " + word() + "(" + word() + ", 1);");
+                line("    " + word() + "->" + word() + " = " + word() + "_" + word() + "(" + word() +
+                     ", " + word() + ", 1);");
                 break;
             }
         }

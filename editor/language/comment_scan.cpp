@@ -140,19 +140,6 @@ ScanResult ScanComments(Editor& editor, Document& document) {
     return document.commentSpans.empty() ? ScanResult::NoColouring : ScanResult::Found;
 }
 
-int SpanStartingOn(const Document& document, const TextLine* line) {
-    for (std::size_t i = 0; i < document.commentSpans.size(); ++i)
-        if (document.commentSpans[i].startLine == line)
-            return static_cast<int>(i);
-    return -1;
-}
-
-int FirstSpanFrom(Document& document, const TextLine* line) {
-    const int ended = spansEndingBefore(document, line);
-    return ended < 0 || static_cast<std::size_t>(ended) >= document.commentSpans.size() ? -1
-                                                                                        : ended;
-}
-
 bool CharacterChanged(Editor& editor, Document& document, TextLine* line, int column, char ch) {
     const Language* language = document.language;
     if (!language || !language->characterHook || !editor.colouringOn(document))

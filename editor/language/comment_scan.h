@@ -22,12 +22,6 @@ enum class ScanResult {
 // the scan starts at the first (or at the start of the comment that reaches into
 // it) and stops past the last where the text agrees with the old spans again.
 ScanResult ScanComments(Editor& editor, Document& document);
-// Index of the first span that starts on `line`, or -1.
-int SpanStartingOn(const Document& document, const TextLine* line);
-// Index of the first span that ends on or after `line`, or -1: the span cursor
-// of a view whose top line it is.
-int FirstSpanFrom(Document& document, const TextLine* line);
-
 // Told by the editing primitives of every inserted or deleted character: runs the
 // language's character hook and marks the spans stale (or rescans at once) when
 // the change can alter comments. True when it can.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/language/language.h"
+#include "editor/text/caret_moves.h"
 #include "editor/text/document.h"
 #include "editor/text/edit_view.h"
 #include "editor/text/editor_host.h"
@@ -67,11 +68,7 @@ public:
 
     std::uint32_t takeViewId() { return nextViewId_++; }
     // The caret position the next undo record starts from.
-    struct Position {
-        int line = 0;
-        int column = 0;
-    };
-    Position recordedPosition;
+    CaretPosition recordedPosition;
     // The read buffer of the loader, kept from the first load to the next save.
     std::vector<char> readBuffer;
 

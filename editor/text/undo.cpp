@@ -174,8 +174,7 @@ void repaintViews(Editor& editor) {
 } // namespace
 
 void RecordPosition(Editor& editor) {
-    const CaretPosition position = CurrentPosition(editor);
-    editor.recordedPosition = {position.line, position.column};
+    editor.recordedPosition = CurrentPosition(editor);
 }
 
 UndoRecord& RecordAction(Editor& editor, UndoKind kind, std::uint32_t wParam, std::int64_t lParam,
