@@ -81,6 +81,10 @@ struct ErrorCase {
     const char* message;
 };
 
+std::ostream& operator<<(std::ostream& out, const ErrorCase& c) {
+    return out << "/" << c.pattern << "/";
+}
+
 class Errors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(Errors, NameTheFault) {
