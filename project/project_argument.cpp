@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace scrib {
 
@@ -16,24 +14,10 @@ namespace {
 
 constexpr std::string_view kProjectOption = "--project=";
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The project of a .prj file, imported into the file's directory unless it is
 // registered there already.
 std::optional<std::string> importProjectFile(const std::string& path) {
-    const auto text = readFile(path);
-    if (!text) {
-        ReportError(MessageFormat(Msg::CannotReadFile, path));
-        return std::nullopt;
-    }
-    const auto file = ParseProjectFile(*text, path);
+    const auto file = ReadProjectFile(path);
     if (!file)
         return std::nullopt;
     const std::string directory =

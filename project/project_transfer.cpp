@@ -131,6 +131,15 @@ std::optional<ProjectFile> ParseProjectFile(std::string_view text, std::string_v
     return file;
 }
 
+std::optional<ProjectFile> ReadProjectFile(const std::string& path) {
+    const auto text = readWholeFile(path);
+    if (!text) {
+        ReportError(MessageFormat(Msg::CannotReadFile, path));
+        return std::nullopt;
+    }
+    return ParseProjectFile(*text, path);
+}
+
 ProjectValues RelocateProjectValues(const ProjectValues& values, const std::string& newDirectory) {
     std::string oldDirectory;
     for (const auto& [name, value] : values)
@@ -228,12 +237,7 @@ bool ImportProject() {
     const auto path = platform::ui().openFile(request);
     if (!path)
         return false;
-    const auto text = readWholeFile(*path);
-    if (!text) {
-        ReportError(MessageFormat(Msg::CannotReadFile, *path));
-        return false;
-    }
-    const auto file = ParseProjectFile(*text, *path);
+    const auto file = ReadProjectFile(*path);
     if (!file)
         return false;
     std::string directory;

@@ -26,6 +26,9 @@ std::string FormatProjectFile(std::string_view keyPath, const ProjectValues& val
 // naming a project under Software\mox\Scrib, and lines of a blank-free name,
 // blanks or tabs and the value. None, after the message naming the problem.
 std::optional<ProjectFile> ParseProjectFile(std::string_view text, std::string_view fileName);
+// The file at `path` read and parsed; none, after the message, when it cannot be
+// read or is malformed.
+std::optional<ProjectFile> ReadProjectFile(const std::string& path);
 
 // The values as they are stored under `newDirectory`: the project and sources
 // paths become it, the make directory keeps its last component inside it, and
