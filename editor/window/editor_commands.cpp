@@ -6,13 +6,16 @@
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
 #include "editor/view/caret_commands.h"
+#include "editor/view/completion.h"
 #include "editor/view/view_geometry.h"
+#include "editor/window/completion_chooser.h"
 #include "editor/window/editor_window.h"
 #include "frame/commands/command_ids.h"
 #include "frame/commands/command_registry.h"
 #include "frame/core/messages.h"
 #include "platform/ui_services.h"
 
+#include <QApplication>
 #include <charconv>
 #include <memory>
 
@@ -53,6 +56,26 @@ void gotoLineCentred(Editor& editor, EditView& view, int number) {
     GotoLine(editor, number);
     CenterOn(view, view.caretLine);
     view.repaint |= kRepaintAll;
+}
+
+// Esc: finishes the identifier before the caret. The dispatcher recorded the
+// command for Undo just before; that record keeps the inserted text.
+void complete(Editor& editor, EditorWindow& window) {
+    const std::string word = WordBeforeCaret(editor);
+    const std::vector<std::string> names = CompletionCandidates(editor, word);
+    if (names.empty()) {
+        QApplication::beep();
+        return;
+    }
+    const std::optional<std::string> chosen =
+        names.size() == 1 ? names.front() : ChooseCompletion(window, names);
+    if (!chosen)
+        return;
+    std::string inserted = CompleteWith(editor, word, *chosen);
+    if (!editor.undoLog.empty() && editor.undoLog.last().kind == UndoKind::Command &&
+        editor.undoLog.last().wParam == static_cast<std::uint32_t>(cmd::Completion))
+        editor.undoLog.last().text = std::move(inserted);
+    window.refresh();
 }
 
 } // namespace
@@ -128,6 +151,11 @@ void RegisterEditorCommands(CommandRegistry& registry, Editor& editor,
     registry.add(cmd::Paste,
                  on([&editor](EditView&, const CommandCall&) { PasteCommand(editor); }));
     registry.add(cmd::Undo, on([&editor](EditView&, const CommandCall&) { Undo(editor); }));
+    registry.add(cmd::Completion, [context](const CommandCall&) {
+        EditorWindow* window = context->activeWindow();
+        if (window && context->editor.activeView == &window->view())
+            complete(context->editor, *window);
+    });
 }
 
 } // namespace scrib

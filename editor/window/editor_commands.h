@@ -1,5 +1,6 @@
 // The commands of the editor window: caret moves and selections bound to keys,
-// Goto top, end and line, Recenter, and the clipboard commands.
+// Goto top, end and line, Recenter, the clipboard commands, Undo and identifier
+// completion.
 #pragma once
 
 #include <functional>

@@ -250,5 +250,41 @@ TEST_F(IdeTest, TheContextMenuOffersTheBraceCommandOnABrace) {
     EXPECT_EQ(caret(), std::make_pair(2, 0));
 }
 
+TEST_F(IdeTest, EscFinishesTheIdentifierBeforeTheCaretAndUndoTakesItBack) {
+    startIde({file("n.c", "int counter, count_all, unique_name;\nuni\nco\nzz\n")});
+    // Esc posts the command: it runs when the events are next processed.
+    const auto escape = [this] {
+        key(Qt::Key_Escape);
+        QApplication::processEvents();
+    };
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    escape(); // one candidate: typed at once
+    EXPECT_EQ(text(), "int counter, count_all, unique_name;\nunique_name\nco\nzz");
+    EXPECT_EQ(statusLine(), "2:12 *");
+
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    QStringList offered;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                offered << action->text();
+            menu->setActiveAction(menu->actions().value(1));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    escape();
+    EXPECT_EQ(offered, (QStringList{"count_all", "counter"}));
+    EXPECT_EQ(text(), "int counter, count_all, unique_name;\nunique_name\ncounter\nzz");
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "int counter, count_all, unique_name;\nunique_name\nco\nzz");
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    escape(); // nothing begins with "zz": no change
+    EXPECT_EQ(text(), "int counter, count_all, unique_name;\nunique_name\nco\nzz");
+}
+
 } // namespace
 } // namespace scrib::testing
