@@ -92,7 +92,7 @@ TEST(CodeView, ProceduresSitWhereTheLinkerPutThemUnderTheirCoffNames) {
         nm[symbol.name] = symbol.address;
     const std::pair<const char*, std::uint16_t> expected[] = {
         {"_square", 0x204}, {"_weigh@8", 0x205},   {"_factorial", 0x205},   {"_average", 0x205},
-        {"_main", 0x205},   {"_make_list", 0x205}, {"_list_length", 0x205},
+        {"_main", 0x205},   {"_make_list", 0x205}, {"_list_length", 0x205}, {"_list_sum", 0x205},
     };
     for (const auto& [name, kind] : expected) {
         const rules::Function* function = findFunction(debug, name);
@@ -200,12 +200,16 @@ TEST(CodeView, LineLookupsByTheReadersRules) {
     EXPECT_EQ(nearest->first, 42);
 }
 
+// Where a parameter or local lives: an EBP-relative offset (flags 0) or a
+// CodeView register number (flags 2).
+using Place = std::pair<long, int>;
+
 // Parameters and locals of the program's own functions, by function name, as the
-// DWARF that the compiler wrote places them: EBP-relative offsets.
-std::map<std::string, std::map<std::string, long>> dwarfFrameOffsets() {
+// DWARF that the compiler wrote places them.
+std::map<std::string, std::map<std::string, Place>> dwarfFrameOffsets() {
     const std::vector<toolchain_testing::DwarfEntry> entries =
         toolchain_testing::ReadDwarfEntries(Samples().shapes);
-    std::map<std::string, std::map<std::string, long>> offsets;
+    std::map<std::string, std::map<std::string, Place>> offsets;
     bool ownUnit = false;
     std::string function;
     int functionDepth = 0;
@@ -231,9 +235,11 @@ std::map<std::string, std::map<std::string, long>> dwarfFrameOffsets() {
         const std::string name = entry.attribute("DW_AT_name").value_or("");
         // After "push ebp; mov ebp, esp" the frame base (the call frame address) is EBP + 8.
         if (const auto frame = toolchain_testing::LocationOperand(entry, "DW_OP_fbreg"))
-            offsets[function][name] = *frame + 8;
+            offsets[function][name] = {*frame + 8, 0};
         else if (const auto ebp = toolchain_testing::LocationOperand(entry, "DW_OP_breg5"))
-            offsets[function][name] = *ebp;
+            offsets[function][name] = {*ebp, 0};
+        else if (const auto reg = toolchain_testing::RegisterOperand(entry))
+            offsets[function][name] = {17 + *reg, 2}; // CodeView numbers EAX as 17
     }
     return offsets;
 }
@@ -242,15 +248,15 @@ TEST(CodeView, FrameOffsetsAreThoseOfTheCompilersFrame) {
     const rules::DebugImage& debug = shapes().debug;
     const auto expected = dwarfFrameOffsets();
     ASSERT_TRUE(expected.count("average") && expected.count("main") && expected.count("make_list"));
+    // The register variable of list_sum lives in EBX.
+    ASSERT_EQ(expected.at("list_sum").at("total"), Place(20, 2));
     for (const auto& [function, variables] : expected) {
         const rules::Function* converted =
             findFunction(debug, function == "weigh" ? "_weigh@8" : "_" + function);
         ASSERT_TRUE(converted) << function;
-        std::map<std::string, long> actual;
-        for (const rules::Local& local : converted->locals) {
-            EXPECT_EQ(local.flags, 0) << function << " " << local.name;
-            actual[local.name] = local.offsetOrRegister;
-        }
+        std::map<std::string, Place> actual;
+        for (const rules::Local& local : converted->locals)
+            actual[local.name] = {local.offsetOrRegister, local.flags};
         EXPECT_EQ(actual, variables) << function;
     }
     // Parameters sit above the frame pointer, locals below (the stack display

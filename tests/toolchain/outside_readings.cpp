@@ -119,4 +119,14 @@ std::optional<long> LocationOperand(const DwarfEntry& entry, const std::string& 
     return std::stol(location->substr(colon + 2));
 }
 
+std::optional<int> RegisterOperand(const DwarfEntry& entry) {
+    const std::optional<std::string> location = entry.attribute("DW_AT_location");
+    if (!location)
+        return std::nullopt;
+    const std::size_t at = location->find("(DW_OP_reg");
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::stoi(location->substr(at + 10));
+}
+
 } // namespace toolchain_testing

@@ -40,5 +40,7 @@ std::vector<DwarfEntry> ReadDwarfEntries(const std::filesystem::path& image);
 
 // "DW_OP_fbreg: -12" gives -12 with `op` "DW_OP_fbreg".
 std::optional<long> LocationOperand(const DwarfEntry& entry, const std::string& op);
+// "DW_OP_reg3 (ebx)" gives 3.
+std::optional<int> RegisterOperand(const DwarfEntry& entry);
 
 } // namespace toolchain_testing

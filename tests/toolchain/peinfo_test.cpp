@@ -39,7 +39,7 @@ TEST_F(Peinfo, SummaryOfAProgram) {
     expectLines(text, {"Kind:                program, Windows console\r\n", "  .text ",
                        "  KERNEL32.dll (", "  msvcrt.dll (", "    fwrite\r\n", "Exports: none\r\n",
                        "  Debug directory: 1 entries in .rdata\r\n",
-                       "  CodeView (NB09): 2 modules, 8 procedures"});
+                       "  CodeView (NB09): 2 modules, 9 procedures"});
 }
 
 TEST_F(Peinfo, SummaryOfADll) {
@@ -67,7 +67,7 @@ TEST_F(Peinfo, FunctionSizesIntoTheFileTheIdeOpens) {
     const std::string text = ReadFile((dir_.path() / "project" / "fnsize").string());
     for (const char* function : {"_main", "_square", "_weigh@8", "_make_list", "_list_length"})
         EXPECT_NE(text.find(function), std::string::npos) << function;
-    EXPECT_NE(text.find("8 functions, "), std::string::npos) << text;
+    EXPECT_NE(text.find("9 functions, "), std::string::npos) << text;
 }
 
 TEST_F(Peinfo, NoDebugInformationIsExitCode159) {

@@ -17,3 +17,11 @@ int list_length(const struct node *list)
 {
     return list ? 1 + list_length(list->next) : 0;
 }
+
+int list_sum(const struct node *list)
+{
+    register int total asm("ebx") = 0;
+    for (; list; list = list->next)
+        total += list->value;
+    return total;
+}

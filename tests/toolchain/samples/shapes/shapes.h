@@ -9,3 +9,4 @@ struct node {
 
 struct node *make_list(int count);
 int list_length(const struct node *list);
+int list_sum(const struct node *list);
