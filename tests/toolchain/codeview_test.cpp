@@ -4,12 +4,14 @@
 #include "debugger/dbginfo/cv_reader.h"
 #include "emulator/pe/pe_directories.h"
 #include "emulator/pe/pe_image.h"
+#include "emulator/pe/pe_imports.h"
 #include "tests/support/temp_dir.h"
 #include "tests/toolchain/codeview_rules.h"
 #include "tests/toolchain/outside_readings.h"
 #include "tests/toolchain/sample_programs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -519,6 +521,61 @@ TEST(CodeView, DllHasItsOwnModuleWithExportedAndStaticFunctions) {
     const rules::SymbolEntry* uses = dll.debug.findSymbol("uses", 1);
     ASSERT_TRUE(uses);
     EXPECT_EQ(uses->kind, 0x202);
+}
+
+// What the debugger's stepping relies on in the program's own code: an EBP frame
+// in every function, and calls into DLLs only through the `jmp [IAT slot]` stubs.
+TEST(CompiledCode, EbpFramesAndDllCallsThroughImportStubs) {
+    const struct {
+        std::filesystem::path image;
+        const char* importCalled;
+    } cases[] = {{Samples().shapes, "malloc"}, {Samples().dll, "SetLastError"}};
+    for (const auto& c : cases) {
+        const LoadedImage loaded = load(c.image);
+        const std::uint32_t base = loaded.image->optionalHeader().imageBase;
+        std::vector<pe::ImportedDll> dlls;
+        std::string error;
+        ASSERT_TRUE(pe::ReadImports(*loaded.image, dlls, error)) << error;
+        std::map<std::uint32_t, std::string> slots;
+        for (const pe::ImportedDll& dll : dlls) {
+            for (const pe::ImportedFunction& function : dll.functions)
+                slots[base + function.iatRva] = function.name;
+        }
+        std::set<std::string> called;
+        for (std::size_t m = 1; m < loaded.debug.modules.size(); ++m) {
+            for (const rules::Function& function : loaded.debug.modules[m].functions) {
+                const auto code =
+                    toolchain_testing::ReadDisassembly(c.image, function.start, function.end);
+                ASSERT_GE(code.size(), 2u) << function.name;
+                EXPECT_EQ(code[0].bytes, std::vector<std::uint8_t>{0x55}) << function.name;
+                EXPECT_EQ(code[1].bytes, (std::vector<std::uint8_t>{0x89, 0xE5})) << function.name;
+                for (const auto& instruction : code) {
+                    // No instruction names an import slot itself (call [slot], mov reg, [slot]).
+                    const std::vector<std::uint8_t>& bytes = instruction.bytes;
+                    for (std::size_t at = 0; at + 4 <= bytes.size(); ++at) {
+                        std::uint32_t operand;
+                        std::memcpy(&operand, &bytes[at], 4);
+                        EXPECT_FALSE(slots.count(operand))
+                            << function.name << ": " << instruction.text;
+                    }
+                    if (bytes.size() != 5 || bytes[0] != 0xE8)
+                        continue;
+                    std::int32_t displacement;
+                    std::memcpy(&displacement, &bytes[1], 4);
+                    const std::uint32_t target = instruction.address + 5 + displacement;
+                    const auto stub = loaded.image->rvaBytes(target - base, 6);
+                    ASSERT_TRUE(stub) << instruction.text;
+                    if ((*stub)[0] != 0xFF || (*stub)[1] != 0x25)
+                        continue; // a call within the image
+                    std::uint32_t slot;
+                    std::memcpy(&slot, stub->data() + 2, 4);
+                    ASSERT_TRUE(slots.count(slot)) << instruction.text;
+                    called.insert(slots[slot]);
+                }
+            }
+        }
+        EXPECT_TRUE(called.count(c.importCalled)) << c.image;
+    }
 }
 
 } // namespace

@@ -47,6 +47,41 @@ std::vector<NmSymbol> ReadNm(const std::filesystem::path& image) {
     return symbols;
 }
 
+std::vector<Instruction> ReadDisassembly(const std::filesystem::path& image, std::uint32_t start,
+                                         std::uint32_t stop) {
+    auto hex = [](std::uint32_t value) {
+        std::ostringstream text;
+        text << "0x" << std::hex << value;
+        return text.str();
+    };
+    std::vector<Instruction> instructions;
+    std::istringstream lines(run({"i686-w64-mingw32-objdump", "-d", "--start-address=" + hex(start),
+                                  "--stop-address=" + hex(stop), image.string()}));
+    // "  40106b:\te8 d0 70 00 00       \tcall   408140 <___set_app_type>"; a long
+    // instruction continues on a line with bytes only.
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(":\t");
+        if (colon == std::string::npos)
+            continue;
+        const std::size_t textTab = line.find('\t', colon + 2);
+        Instruction instruction;
+        instruction.address =
+            static_cast<std::uint32_t>(std::stoul(line.substr(0, colon), nullptr, 16));
+        for (const std::string& byte : words(line.substr(colon + 2, textTab - colon - 2)))
+            instruction.bytes.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+        if (textTab == std::string::npos) {
+            if (!instructions.empty())
+                instructions.back().bytes.insert(instructions.back().bytes.end(),
+                                                 instruction.bytes.begin(),
+                                                 instruction.bytes.end());
+            continue;
+        }
+        instruction.text = line.substr(textTab + 1);
+        instructions.push_back(std::move(instruction));
+    }
+    return instructions;
+}
+
 std::vector<DecodedLine> ReadDecodedLines(const std::filesystem::path& image,
                                           const std::string& unit) {
     std::vector<DecodedLine> rows;

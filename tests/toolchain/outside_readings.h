@@ -30,6 +30,15 @@ struct DecodedLine {
 std::vector<DecodedLine> ReadDecodedLines(const std::filesystem::path& image,
                                           const std::string& unit);
 
+struct Instruction {
+    std::uint32_t address = 0;
+    std::vector<std::uint8_t> bytes;
+    std::string text; // "call   408140 <___set_app_type>"
+};
+// objdump's disassembly of the code between two addresses.
+std::vector<Instruction> ReadDisassembly(const std::filesystem::path& image, std::uint32_t start,
+                                         std::uint32_t stop);
+
 struct DwarfEntry {
     int depth = 0;
     std::string tag;                               // "DW_TAG_subprogram"

@@ -1,3 +1,5 @@
+#include <windows.h>
+
 int uses;
 
 static int twice(int x)
@@ -8,6 +10,7 @@ static int twice(int x)
 __declspec(dllexport) int __stdcall Add(int a, int b)
 {
     uses++;
+    SetLastError(0);
     return twice(a) / 2 + b;
 }
 
