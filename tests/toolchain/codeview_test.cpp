@@ -2,6 +2,7 @@
 // checked against what the cross binutils say about the same executable.
 #include "debugger/dbginfo/cv_format.h"
 #include "debugger/dbginfo/cv_reader.h"
+#include "emulator/pe/coff_symbols.h"
 #include "emulator/pe/pe_directories.h"
 #include "emulator/pe/pe_image.h"
 #include "emulator/pe/pe_imports.h"
@@ -96,12 +97,32 @@ TEST(CodeView, ProceduresSitWhereTheLinkerPutThemUnderTheirCoffNames) {
         {"_square", 0x204}, {"_weigh@8", 0x205},   {"_factorial", 0x205},   {"_average", 0x205},
         {"_main", 0x205},   {"_make_list", 0x205}, {"_list_length", 0x205}, {"_list_sum", 0x205},
     };
+    // The COFF table is kept, with .text as section 1: the reader's fallback for
+    // code without CodeView takes the external symbols (storage class 2) of section
+    // 1. Their values are offsets into the section, as the format defines them.
+    const pe::Image& image = *shapes().image;
+    ASSERT_EQ(pe::SectionFullName(image, image.sections().at(0)), ".text");
+    std::vector<pe::CoffSymbol> coff;
+    std::string error;
+    ASSERT_TRUE(pe::ReadCoffSymbols(image, coff, error)) << error;
+    std::map<std::string, const pe::CoffSymbol*> coffByName;
+    for (const pe::CoffSymbol& symbol : coff)
+        coffByName.emplace(symbol.name, &symbol);
+    const std::uint32_t codeStart =
+        image.optionalHeader().imageBase + image.optionalHeader().baseOfCode;
     for (const auto& [name, kind] : expected) {
         const rules::Function* function = findFunction(debug, name);
         ASSERT_TRUE(function) << name;
         EXPECT_EQ(function->kind, kind) << name;
         ASSERT_TRUE(nm.count(name)) << name;
         EXPECT_EQ(function->start, nm[name]) << name;
+        ASSERT_TRUE(coffByName.count(name)) << name;
+        const pe::CoffSymbol& coffSymbol = *coffByName[name];
+        EXPECT_EQ(coffSymbol.sectionNumber, 1) << name;
+        EXPECT_EQ(coffSymbol.storageClass,
+                  kind == 0x205 ? pe::kStorageClassExternal : pe::kStorageClassStatic)
+            << name;
+        EXPECT_EQ(coffSymbol.value + codeStart, function->start) << name;
         // The global table finds each one through the name hash.
         const rules::SymbolEntry* symbol = debug.findSymbol(name, 0);
         ASSERT_TRUE(symbol) << name;
