@@ -182,7 +182,12 @@ bool Process::wait(int timeoutMs) {
 }
 
 void Process::kill() {
-    if (!ended_)
+    // Through the pidfd, the signal cannot reach another process that got the pid
+    // after this one was reaped, and needs no look at a state that a thread
+    // waiting for the process may be writing.
+    if (pidFd_ >= 0)
+        ::syscall(SYS_pidfd_send_signal, pidFd_, SIGKILL, nullptr, 0);
+    else if (!ended_)
         ::kill(pid_, SIGKILL);
 }
 

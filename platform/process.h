@@ -56,6 +56,8 @@ public:
     bool hasEnded() { return wait(0); }
     // The exit code once ended; a process ended by a signal gives 128 + the signal.
     int exitCode() const { return exitCode_; }
+    // Ends the process (SIGKILL). Through its pidfd (Linux 5.3 on), also while
+    // another thread waits for it.
     void kill();
 
     // Parent ends of the streams started with StreamSpec::pipe(), or -1.

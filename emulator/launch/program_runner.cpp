@@ -30,8 +30,11 @@ ProgramRunner::ProgramRunner(std::string winrun)
     : winrun_(winrun.empty() ? defaultWinrun() : std::move(winrun)) {}
 
 ProgramRunner::~ProgramRunner() {
-    if (reader_.joinable())
-        reader_.join();
+    if (!reader_.joinable())
+        return;
+    if (!readerDone_)
+        process_->kill();
+    reader_.join();
 }
 
 bool ProgramRunner::running() {
@@ -108,8 +111,9 @@ bool ProgramRunner::execute(const ExecuteRequest& request,
         if (!pending.empty())
             outputLine(pending);
         process->wait();
-        outputLine(MessageFormat(Msg::ProgramEnded, name, process->exitCode()));
+        // Over before its last line is shown: whoever sees that line may start the next run.
         readerDone_ = true;
+        outputLine(MessageFormat(Msg::ProgramEnded, name, process->exitCode()));
     });
     return true;
 }

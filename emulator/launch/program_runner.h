@@ -26,6 +26,8 @@ public:
     // `winrun`: the program to start it with; empty for winrun beside this program,
     // or in $SCRIB_ROOT/bin.
     explicit ProgramRunner(std::string winrun = {});
+    // A program whose output is shown here ends with the runner; one in a
+    // terminal window keeps running.
     ~ProgramRunner();
     ProgramRunner(const ProgramRunner&) = delete;
     ProgramRunner& operator=(const ProgramRunner&) = delete;
@@ -36,6 +38,8 @@ public:
     bool execute(const ExecuteRequest& request, std::function<void(const std::string&)> outputLine);
     // Whether the last program started still runs.
     bool running();
+    // Whether the last program started gives its output to `outputLine`.
+    bool capturesOutput() const { return reader_.joinable(); }
     // Waits for the last run to end (the reading of its output included).
     void wait();
 

@@ -117,7 +117,7 @@ void RelinkCommand() {
         ReportMessage(Msg::ExecutableNameMissing);
         return;
     }
-    const std::string output = inMakeDirectory(project, project.outputName);
+    const std::string output = OutputFilePath(project);
     if (removeFile(output) == Removal::Denied) {
         ReportError(MessageFormat(Msg::CannotErase, output));
         return;
@@ -250,6 +250,10 @@ void CompileActiveFileCommand() {
         return;
     }
     StartBuildThread();
+}
+
+std::string OutputFilePath(const Project& project) {
+    return project.make ? inMakeDirectory(project, project.outputName) : project.outputName;
 }
 
 bool CheckTargetUpToDate() {

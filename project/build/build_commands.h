@@ -7,6 +7,8 @@
 
 namespace scrib {
 
+struct Project;
+
 // F9: saves all documents first when the settings ask for it, then StartBuild.
 void MakeCommand();
 // "&Show results...": the diagnostics of the last build again.
@@ -27,6 +29,10 @@ std::vector<std::string> ProjectObjects(const std::vector<std::string>& files);
 // defines main, a Windows application when it defines WinMain. False, after the
 // message, when it cannot be made.
 bool CreateProjectFromFile();
+
+// The project's output file: its name in the make directory, unless the name
+// holds a directory.
+std::string OutputFilePath(const Project& project);
 
 // True when the program may be debugged as it is: the target is up to date, or
 // the user did not want to rebuild it, or a rebuild succeeded.

@@ -12,6 +12,7 @@
 #include "project/project_paths.h"
 #include "project/project_transfer.h"
 #include "project/ui/config/configuration_sheet.h"
+#include "project/ui/execute_command.h"
 #include "project/ui/project_tree_window.h"
 
 #include <QPointer>
@@ -62,6 +63,7 @@ void RegisterProjectCommands(CommandRegistry& registry, QWidget* mainWindow) {
         return std::nullopt;
     });
     registry.setTextRule(cmd::CompileFile, compileItemText);
+    RegisterExecuteCommand(registry, mainWindow);
 }
 
 } // namespace scrib

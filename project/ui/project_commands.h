@@ -8,8 +8,9 @@ namespace scrib {
 class CommandRegistry;
 
 // Handlers for the project commands; `mainWindow` owns the windows they open.
-// The Make item reads "Stop build" while a build runs, and "&Compile <file>" is
-// shown while a C document is active.
+// The Make item reads "Stop build" while a build runs, "&Compile <file>" is
+// shown while a C document is active, and "&Execute <program>" while the
+// project has an output name.
 void RegisterProjectCommands(CommandRegistry& registry, QWidget* mainWindow);
 
 } // namespace scrib

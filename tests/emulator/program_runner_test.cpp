@@ -4,9 +4,9 @@
 #include "emulator/launch/program_runner.h"
 #include "platform/scripted_ui.h"
 #include "tests/emulator/program_runner.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -16,35 +16,8 @@ namespace scrib {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ScopedEnvironment;
 using testing_support::TempDir;
-
-// Sets environment variables for one test and puts them back afterwards.
-class ScopedEnvironment {
-public:
-    void set(const char* name, const std::string& value) {
-        remember(name);
-        ::setenv(name, value.c_str(), 1);
-    }
-    void unset(const char* name) {
-        remember(name);
-        ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-private:
-    void remember(const char* name) {
-        const char* value = std::getenv(name);
-        saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 class ProgramRunnerTest : public ::testing::Test {
 protected:
@@ -101,6 +74,23 @@ TEST_F(ProgramRunnerTest, WithoutATerminalTheOutputGoesToTheOutputWindow) {
     runner.wait();
     EXPECT_EQ(lines, (std::vector<std::string>{"hello from 3 argument(s)", "[one]", "[two words]",
                                                "hello.exe ended with exit code 3"}));
+}
+
+// Leaving the IDE must not wait for a program that does not end by itself.
+TEST_F(ProgramRunnerTest, AProgramShownInTheOutputWindowEndsWithTheRunner) {
+    environment.unset("DISPLAY");
+    environment.unset("WAYLAND_DISPLAY");
+    const std::string endless = directory.file("endless.sh");
+    testing_support::WriteFile(endless, "#!/bin/sh\nexec sleep 30\n");
+    ::chmod(endless.c_str(), 0755);
+    std::vector<std::string> lines;
+    {
+        ProgramRunner endlessRunner(endless);
+        ASSERT_TRUE(endlessRunner.execute(request(),
+                                          [&](const std::string& line) { lines.push_back(line); }));
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"hello.exe ended with exit code 137"}))
+        << "ended by SIGKILL";
 }
 
 TEST_F(ProgramRunnerTest, OneRunAtATime) {

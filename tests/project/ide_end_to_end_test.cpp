@@ -2,12 +2,14 @@
 // project of two C files made through its dialogs, built with F9 by the real
 // tools of the compiler root, broken in an editor window, rebuilt, and its error
 // followed from the build list to the line; the tools' requests over the
-// instance channel; a project named on the command line.
+// instance channel; a project named on the command line; the built program run
+// with Ctrl+F5.
 #include "editor/text/document.h"
 #include "frame/commands/command_ids.h"
 #include "frame/output/output_pane.h"
 #include "frame/output/output_window.h"
 #include "frame/ui/main_frame.h"
+#include "frame/ui/menu_bar.h"
 #include "platform/ipc/local_socket_channel.h"
 #include "project/build/build_runner.h"
 #include "project/build/build_state.h"
@@ -21,7 +23,9 @@
 #include "project/ui/project_name_dialog.h"
 #include "project/ui/project_tree_window.h"
 #include "tests/frame/ide_fixture.h"
+#include "tests/support/scoped_environment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,8 +49,12 @@ class IdeProjectTest : public IdeTest {
 protected:
     IdeProjectTest() {
         std::filesystem::create_directory(dir.file("demo"));
-        file("demo/main.c", "#include <stdio.h>\r\n#include \"util.h\"\r\n\r\nint main(void)\r\n"
-                            "{\r\n    printf(\"%d\\n\", twice(21));\r\n    return 0;\r\n}\r\n");
+        file("demo/main.c", "#include <stdio.h>\r\n#include \"util.h\"\r\n\r\n"
+                            "int main(int argc, char **argv)\r\n{\r\n    int i;\r\n"
+                            "    printf(\"%d\\n\", twice(21));\r\n"
+                            "    for (i = 1; i < argc; i++)\r\n"
+                            "        printf(\"[%s]\\n\", argv[i]);\r\n"
+                            "    return argc - 1;\r\n}\r\n");
         file("demo/util.c", "#include \"util.h\"\r\n\r\nint twice(int n)\r\n{\r\n"
                             "    return 2 * n;\r\n}\r\n");
         file("demo/util.h", "int twice(int n);\r\n");
@@ -104,6 +112,25 @@ protected:
 
     QString FrameTitle() const { return ide->frame().windowTitle(); }
 
+    // Ctrl+F5 with no terminal to run the program in; the output window's lines
+    // once the program has ended.
+    QStringList ExecuteInOutputWindow() {
+        environment.unset("DISPLAY");
+        environment.unset("WAYLAND_DISPLAY");
+        key(Qt::Key_F5, Qt::ControlModifier);
+        const auto ended = [this] {
+            return BuildList()->count() > 0 &&
+                   BuildList()->item(BuildList()->count() - 1)->text().contains(" ended with ");
+        };
+        EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << BuildLines().join('\n').toStdString();
+        return BuildLines();
+    }
+
+    QAction* ExecuteItem() const {
+        ide->frame().menus()->refreshAll();
+        return ide->frame().menus()->action(cmd::ExecuteProgram);
+    }
+
     // The demo project exported from another directory.
     std::string DemoProjectFile() {
         return file("demo/demo.prj", "Scrib project file. Do NOT edit\r\n"
@@ -114,6 +141,8 @@ protected:
                                      "PrjFiles\t1\r\n"
                                      "File1\tmain.c\r\n");
     }
+
+    testing_support::ScopedEnvironment environment;
 };
 
 TEST_F(IdeProjectTest, CreateBuildBreakRebuildAndFollowTheError) {
@@ -239,6 +268,62 @@ TEST_F(IdeProjectTest, LeavingDuringABuildStopsIt) {
     area.reset();
     EXPECT_EQ(buildState(), BuildState::Idle);
     EXPECT_NE(ideState().project.exitCode, 0) << "make was ended";
+}
+
+// Ctrl+F5 runs the project's program in winrun with the debuggee arguments;
+// without a project, the debugger's program in the debugger's directory.
+TEST_F(IdeProjectTest, ExecuteShowsTheProgramsLinesAndItsEndInTheOutputWindow) {
+    startIde();
+    ProjectArea area(*ide);
+    CreateDemoProject();
+    EXPECT_EQ(ExecuteItem()->text(), "&Execute demo.exe\tCtrl+F5");
+    EXPECT_TRUE(ExecuteItem()->isVisible());
+    Build();
+    ASSERT_EQ(ideState().project.exitCode, 0) << BuildLines().join('\n').toStdString();
+
+    ideState().settings.debuggerArguments = "one \"two words\"";
+    EXPECT_EQ(ExecuteInOutputWindow(),
+              (QStringList{"42", "[one]", "[two words]", "demo.exe ended with exit code 2"}));
+    EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
+
+    const std::string makeDirectory = ideState().project.make->makeDir;
+    ASSERT_TRUE(CloseProject());
+    EXPECT_FALSE(ExecuteItem()->isVisible());
+    ideState().settings.debuggerExeName = "demo.exe";
+    ideState().settings.debuggerDir = makeDirectory;
+    ide->openFileWindow(dir.file("demo/util.c"));
+    EXPECT_EQ(ExecuteInOutputWindow(), (QStringList{"42", "demo.exe ended with exit code 0"}));
+}
+
+// With the up-to-date check on, a touched source asks first: No runs the program
+// as it was built, Yes rebuilds it and runs the new one.
+TEST_F(IdeProjectTest, ExecuteAsksToRebuildAnOutOfDateProgram) {
+    startIde();
+    ProjectArea area(*ide);
+    CreateDemoProject();
+    Build();
+    ASSERT_EQ(ideState().project.exitCode, 0) << BuildLines().join('\n').toStdString();
+    ideState().settings.editorFlags |= EditorFlags::CheckTargetBeforeDebug;
+
+    ide->openFileWindow(dir.file("demo/util.c"));
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 5);
+    key(Qt::Key_End);
+    key(Qt::Key_Left);
+    type(" + 1");
+    ide->dispatcher().dispatch(cmd::Save);
+    // What was built is clearly older than the saved source.
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& built : std::filesystem::directory_iterator(ideState().project.make->makeDir))
+        std::filesystem::last_write_time(built.path(), anHourAgo);
+
+    ui.answerNo();
+    EXPECT_EQ(ExecuteInOutputWindow(), (QStringList{"42", "demo.exe ended with exit code 0"}));
+    ASSERT_FALSE(ui.shown().empty());
+    EXPECT_EQ(ui.shown().back().text, "demo.exe is not up-to-date.\nRebuild?");
+
+    ui.answerYes();
+    EXPECT_EQ(ExecuteInOutputWindow(), (QStringList{"43", "demo.exe ended with exit code 0"}));
+    EXPECT_EQ(ideState().project.exitCode, 0);
 }
 
 } // namespace
