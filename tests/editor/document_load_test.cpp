@@ -18,6 +18,10 @@ struct LoadCase {
     int truncations;
 };
 
+std::ostream& operator<<(std::ostream& out, const LoadCase& c) {
+    return out << c.name;
+}
+
 class LoadTest : public EditorTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadTest, SplitsLinesAndCutsLongOnes) {

@@ -24,6 +24,10 @@ struct UndoCase {
     const char* changed; // the text after the action
 };
 
+std::ostream& operator<<(std::ostream& out, const UndoCase& c) {
+    return out << c.name;
+}
+
 class UndoSequenceTest : public EditorTest, public ::testing::WithParamInterface<UndoCase> {};
 
 void type(Editor& editor, std::string_view keys) {

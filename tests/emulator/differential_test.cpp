@@ -14,6 +14,10 @@ struct DifferentialCase {
     const char* input;
 };
 
+std::ostream& operator<<(std::ostream& out, const DifferentialCase& c) {
+    return out << c.program;
+}
+
 constexpr const char* kProse = "The quick brown fox jumps over the lazy dog. The dog sleeps;\n"
                                "the fox, quick as ever, runs 3 times round 12 trees!\n"
                                "\"Quoted\" words (and brackets) count too: fox fox DOG.\n";

@@ -9,8 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -33,6 +33,10 @@ struct FeatureCase {
     const char* output;
     int exitCode;
 };
+
+std::ostream& operator<<(std::ostream& out, const FeatureCase& c) {
+    return out << c.mode;
+}
 
 const FeatureCase kFeatures[] = {
     {"dll",
