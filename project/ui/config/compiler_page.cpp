@@ -50,22 +50,15 @@ CompilerPage::CompilerPage(Project& project, bool newProject, QWidget* parent)
     layout->addLayout(form);
 
     const std::int32_t flags = project.compilerFlags;
-    auto* options = new QGroupBox(tr("Options"));
-    auto* optionsLayout = new QVBoxLayout(options);
-    const std::pair<std::int32_t, QString> optionLabels[] = {
-        {F::AssemblerOutput, tr("Generate .asm")},
-        {F::BrowseInfo, tr("Generate browse info")},
-        {F::Optimise, tr("Optimize")},
-        {F::IntermediateFile, tr("Generate intermediate language file")},
-        {F::PentiumPro, tr("Use pentium pro instructions")},
-    };
-    for (const auto& [bit, label] : optionLabels) {
-        auto* box = new QCheckBox(label);
-        box->setChecked(flags & bit);
-        optionsLayout->addWidget(box);
-        options_.emplace_back(bit, box);
-    }
-    layout->addWidget(options);
+    layout->addWidget(options_.makeGroup(
+        {
+            {F::AssemblerOutput, tr("Generate .asm")},
+            {F::BrowseInfo, tr("Generate browse info")},
+            {F::Optimise, tr("Optimize")},
+            {F::IntermediateFile, tr("Generate intermediate language file")},
+            {F::PentiumPro, tr("Use pentium pro instructions")},
+        },
+        flags));
 
     auto* debugging = new QGroupBox(tr("Debugging level"));
     auto* debuggingLayout = new QVBoxLayout(debugging);
@@ -118,18 +111,10 @@ CompilerPage::CompilerPage(Project& project, bool newProject, QWidget* parent)
     layout->addStretch();
 }
 
-QCheckBox* CompilerPage::optionBox(std::int32_t bit) const {
-    for (const auto& [known, box] : options_)
-        if (known == bit)
-            return box;
-    return nullptr;
-}
-
 bool CompilerPage::apply() {
     std::int32_t flags = project_.compilerFlags & ~(kAlignmentBits | F::DebugInfo | F::StackTrace |
                                                     F::StackTraceLines | F::AllWarnings);
-    for (const auto& [bit, box] : options_)
-        flags = box->isChecked() ? flags | bit : flags & ~bit;
+    flags = options_.applyTo(flags);
     if (debugInfo_->isChecked())
         flags |= F::DebugInfo;
     if (stackTrace_->isChecked())

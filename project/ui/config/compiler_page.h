@@ -4,6 +4,7 @@
 
 #include "project/project.h"
 #include "project/ui/config/configuration_page.h"
+#include "project/ui/config/flag_options.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +27,7 @@ public:
     QCheckBox* debugInfoBox() const { return debugInfo_; }
     QCheckBox* stackTraceBox() const { return stackTrace_; }
     QCheckBox* lineNumbersBox() const { return lineNumbers_; }
-    QCheckBox* optionBox(std::int32_t bit) const;
+    QCheckBox* optionBox(std::int32_t bit) const { return options_.box(bit); }
     QRadioButton* allWarningsButton() const { return allWarnings_; }
     QComboBox* alignmentBox() const { return alignment_; }
 
@@ -35,7 +36,7 @@ private:
     QLineEdit* defines_ = nullptr;
     QLineEdit* includes_ = nullptr;
     QLineEdit* errorFile_ = nullptr;
-    std::vector<std::pair<std::int32_t, QCheckBox*>> options_;
+    FlagOptions options_;
     QCheckBox* debugInfo_ = nullptr;
     QCheckBox* stackTrace_ = nullptr;
     QCheckBox* lineNumbers_ = nullptr;

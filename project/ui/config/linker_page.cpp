@@ -54,20 +54,13 @@ LinkerPage::LinkerPage(Project& project, IdeSettings& settings, bool newProject,
     layout->addLayout(form);
 
     const std::int32_t flags = project.compilerFlags;
-    auto* options = new QGroupBox(tr("Options"));
-    auto* optionsLayout = new QVBoxLayout(options);
-    const std::pair<std::int32_t, QString> optionLabels[] = {
-        {F::NoDebugInfoLinked, tr("Do not include the debug information")},
-        {F::MapFile, tr("Generate a map file")},
-        {F::NoUnderscores, tr("Do not include underscores in dll exports")},
-    };
-    for (const auto& [bit, label] : optionLabels) {
-        auto* box = new QCheckBox(label);
-        box->setChecked(flags & bit);
-        optionsLayout->addWidget(box);
-        options_.emplace_back(bit, box);
-    }
-    layout->addWidget(options);
+    layout->addWidget(options_.makeGroup(
+        {
+            {F::NoDebugInfoLinked, tr("Do not include the debug information")},
+            {F::MapFile, tr("Generate a map file")},
+            {F::NoUnderscores, tr("Do not include underscores in dll exports")},
+        },
+        flags));
 
     auto* types = new QGroupBox(tr("Type of output"));
     auto* typesLayout = new QVBoxLayout(types);
@@ -99,13 +92,6 @@ LinkerPage::LinkerPage(Project& project, IdeSettings& settings, bool newProject,
     enableForType();
 }
 
-QCheckBox* LinkerPage::optionBox(std::int32_t bit) const {
-    for (const auto& [known, box] : options_)
-        if (known == bit)
-            return box;
-    return nullptr;
-}
-
 QRadioButton* LinkerPage::typeButton(std::int32_t type) const {
     for (const auto& [known, button] : types_)
         if (known == type)
@@ -132,8 +118,7 @@ void LinkerPage::enableForType() {
 bool LinkerPage::apply() {
     const std::int32_t type = chosenType();
     std::int32_t flags = (project_.compilerFlags & ~F::ProjectTypeMask) | type;
-    for (const auto& [bit, box] : options_)
-        flags = box->isChecked() ? flags | bit : flags & ~bit;
+    flags = options_.applyTo(flags);
 
     std::string output = localPath(output_->text().trimmed());
     if (!output.empty() && output.find('/') == std::string::npos && project_.make &&

@@ -5,6 +5,7 @@
 #include "project/project.h"
 #include "project/settings/ide_settings.h"
 #include "project/ui/config/configuration_page.h"
+#include "project/ui/config/flag_options.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -24,7 +25,7 @@ public:
     QLineEdit* outputField() const { return output_; }
     QLineEdit* entryField() const { return entry_; }
     QLineEdit* argumentsField() const { return arguments_; }
-    QCheckBox* optionBox(std::int32_t bit) const;
+    QCheckBox* optionBox(std::int32_t bit) const { return options_.box(bit); }
     QRadioButton* typeButton(std::int32_t type) const;
 
 private:
@@ -37,7 +38,7 @@ private:
     QLineEdit* output_ = nullptr;
     QLineEdit* entry_ = nullptr;
     QLineEdit* arguments_ = nullptr;
-    std::vector<std::pair<std::int32_t, QCheckBox*>> options_;
+    FlagOptions options_;
     std::vector<std::pair<std::int32_t, QRadioButton*>> types_;
 };
 
