@@ -57,7 +57,7 @@ enum FindFlag : std::uint32_t {
 enum class FindMode : int { Next = 0, ReplaceSelection = 1, ReplaceAll = 2 };
 
 // LEM_SETFINDTEXT slots.
-enum class FindText : int { Search = 0, Replacement = 1 };
+enum class FindSlot : int { Search = 0, Replacement = 1 };
 
 // LEM_SETWRAP modes.
 enum WrapMode : int { WrapOff = 0, WrapWords = 5 };
