@@ -39,6 +39,7 @@ GlyphMetrics::GlyphMetrics(const QFont& font, int tabColumns) : font_(font) {
         }
         advances_.width[byte] = std::max(1, advance);
     }
+    advances_.findUniformWidth();
     setTabColumns(tabColumns);
 }
 

@@ -198,8 +198,8 @@ std::uint32_t LEdit::find(FindMode mode) {
     return 0;
 }
 
-void LEdit::setText(std::string_view text) {
-    text_.assign(text);
+void LEdit::setText(std::string text) {
+    text_.assign(std::move(text));
     history_.clear();
     selection_ = {};
     bookmarks_.clear();

@@ -97,8 +97,8 @@ public:
     // replaced), or when Replace All replaced anything; else 0.
     std::uint32_t find(FindMode mode);
     // LEM_SETTEXT (1095): replaces the whole text, every byte kept (NUL too);
-    // the undo records go.
-    void setText(std::string_view text);
+    // the control keeps the string it is given. The undo records go.
+    void setText(std::string text);
     // LEM_GETTEXT (1096): the lines joined with CR LF.
     std::string getText() const;
     // LEM_GETTEXTLENGTH (1097)

@@ -19,15 +19,10 @@ bool isBlank(unsigned char c) {
 }
 
 bool matchesAt(std::string_view line, std::size_t at, std::string_view text) {
-    return !text.empty() && line.substr(at, text.size()) == text;
+    return !text.empty() && line[at] == text[0] && line.substr(at, text.size()) == text;
 }
 
 } // namespace
-
-bool IsWordByte(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_' ||
-           (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-}
 
 LexRules::LexRules(std::span<const DelimiterPair> pairs) {
     auto listed = [&](std::uint8_t first, std::uint8_t second) {

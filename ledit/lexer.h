@@ -39,7 +39,19 @@ struct Token {
 // Where a line starts or ends: in code, or inside a comment that spans lines.
 enum class LineState : std::uint8_t { Code, BlockComment };
 
-bool IsWordByte(unsigned char c);
+namespace detail {
+inline constexpr std::array<bool, 256> kWordBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_' || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+    return table;
+}();
+} // namespace detail
+
+inline bool IsWordByte(unsigned char c) {
+    return detail::kWordBytes[c];
+}
 
 class LexRules {
 public:

@@ -4,30 +4,78 @@
 
 namespace ledit {
 
-int Advances::advanceAt(std::string_view row, std::size_t column, int atX) const {
-    const auto byte = static_cast<unsigned char>(row[column]);
-    if (byte == '\t')
-        return tabWidth - atX % tabWidth;
-    return width[byte];
+void Advances::findUniformWidth() {
+    uniform = width[0];
+    for (int byte = 0; byte < 256; ++byte)
+        if (byte != '\t' && width[byte] != uniform)
+            uniform = 0;
 }
 
 int Advances::x(std::string_view row, std::size_t column) const {
-    int at = 0;
     const std::size_t end = std::min(column, row.size());
+    int at = 0;
+    if (uniform) {
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t tab = row.substr(0, end).find('\t', from);
+            if (tab == std::string_view::npos)
+                return at + static_cast<int>(end - from) * uniform;
+            at += static_cast<int>(tab - from) * uniform;
+            at += tabWidth - at % tabWidth;
+            from = tab + 1;
+        }
+    }
     for (std::size_t i = 0; i < end; ++i)
         at += advanceAt(row, i, at);
     return at;
 }
 
-std::size_t Advances::columnAt(std::string_view row, int x) const {
+std::size_t Advances::firstColumnPast(std::string_view row, int x, int& left) const {
     int at = 0;
-    for (std::size_t i = 0; i < row.size(); ++i) {
+    std::size_t i = 0;
+    if (uniform) {
+        // Whole runs between tabs at once.
+        for (;;) {
+            const std::size_t tab = row.find('\t', i);
+            const std::size_t runEnd = tab == std::string_view::npos ? row.size() : tab;
+            const int runRight = at + static_cast<int>(runEnd - i) * uniform;
+            if (runRight > x) {
+                const std::size_t skip = static_cast<std::size_t>(std::max(0, x - at) / uniform);
+                left = at + static_cast<int>(skip) * uniform;
+                return i + skip;
+            }
+            at = runRight;
+            i = runEnd;
+            if (tab == std::string_view::npos)
+                break;
+            const int advance = tabWidth - at % tabWidth;
+            if (at + advance > x)
+                break;
+            at += advance;
+            ++i;
+        }
+        left = at;
+        return i;
+    }
+    for (; i < row.size(); ++i) {
         const int advance = advanceAt(row, i, at);
-        if (x < at + advance / 2 + advance % 2)
-            return i;
+        if (at + advance > x)
+            break;
         at += advance;
     }
-    return row.size();
+    left = at;
+    return i;
+}
+
+std::size_t Advances::columnAt(std::string_view row, int x) const {
+    int at = 0;
+    std::size_t i = firstColumnPast(row, x, at);
+    if (i < row.size()) {
+        const int advance = advanceAt(row, i, at);
+        if (x >= at + advance / 2 + advance % 2)
+            ++i;
+    }
+    return i;
 }
 
 std::vector<std::size_t> WrapRows(std::string_view line, int width, const Advances& advances) {

@@ -14,13 +14,25 @@ namespace ledit {
 struct Advances {
     std::array<int, 256> width{};
     int tabWidth = 32;
+    // The advance every byte but the tab has in a fixed-pitch font, else 0:
+    // then x is column arithmetic between tabs.
+    int uniform = 0;
+
+    // Sets `uniform` from the widths.
+    void findUniformWidth();
 
     // The pixel offset of the byte at `column` of `row` (or of the row's end).
     int x(std::string_view row, std::size_t column) const;
     // The column whose left edge is nearest to `x`.
     std::size_t columnAt(std::string_view row, int x) const;
     // The advance of the byte at `column`, a tab included.
-    int advanceAt(std::string_view row, std::size_t column, int atX) const;
+    int advanceAt(std::string_view row, std::size_t column, int atX) const {
+        const auto byte = static_cast<unsigned char>(row[column]);
+        return byte == '\t' ? tabWidth - atX % tabWidth : width[byte];
+    }
+    // The first column whose right edge lies beyond `x`, with its left edge in
+    // `left` (the row's end when none does).
+    std::size_t firstColumnPast(std::string_view row, int x, int& left) const;
 };
 
 // The columns at which the rows of a line start, the first always 0. A row

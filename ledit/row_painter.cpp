@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QPainter>
+#include <algorithm>
 #include <vector>
 
 namespace ledit {
@@ -81,23 +82,29 @@ void PaintRow(QPainter& painter, const GlyphMetrics& metrics, QPointF origin, in
                          colours.selectionBackground);
     }
 
+    // Bytes left of the clip only move x along.
+    int x = 0;
+    std::size_t i = advances.firstColumnPast(text, clipLeft - static_cast<int>(origin.x()), x);
+    const auto tokenEnd = [&](const Token& t) { return std::size_t{t.start} + t.length; };
+    std::size_t token = static_cast<std::size_t>(
+        std::partition_point(row.tokens.begin(), row.tokens.end(),
+                             [&](const Token& t) { return tokenEnd(t) <= row.from + i; }) -
+        row.tokens.begin());
+
     GlyphBatch batch(painter, metrics, origin.y() + metrics.ascent());
-    std::size_t token = 0;
     std::size_t colouredToken = SIZE_MAX;
     QColor tokenColourNow = colours.text;
-    int x = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (; i < text.size(); ++i) {
         const int advance = advances.advanceAt(text, i, x);
         const qreal left = origin.x() + x;
         x += advance;
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (left + advance <= clipLeft || byte == ' ' || byte == '\t')
-            continue;
         if (left >= clipRight)
             break;
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == ' ' || byte == '\t')
+            continue;
         const std::size_t column = row.from + i;
-        while (token < row.tokens.size() &&
-               row.tokens[token].start + row.tokens[token].length <= column)
+        while (token < row.tokens.size() && tokenEnd(row.tokens[token]) <= column)
             ++token;
         const bool inToken = token < row.tokens.size() && row.tokens[token].start <= column;
         if (inToken && colouredToken != token) {

@@ -7,42 +7,74 @@
 namespace ledit {
 
 std::string_view TextStore::Block::line(std::size_t index) const {
-    const std::size_t start = starts[index];
-    const std::size_t end = index + 1 < starts.size() ? starts[index + 1] : bytes.size();
-    return std::string_view(bytes).substr(start, end - start);
+    const std::string_view bytes = owned ? std::string_view(own) : shared;
+    return bytes.substr(spans[index].start, spans[index].length);
+}
+
+std::string& TextStore::Block::edit() {
+    if (!owned) {
+        std::string copy;
+        copy.reserve(textBytes);
+        for (Span& span : spans) {
+            const std::string_view text = shared.substr(span.start, span.length);
+            span.start = static_cast<std::uint32_t>(copy.size());
+            copy += text;
+        }
+        own = std::move(copy);
+        shared = {};
+        owned = true;
+    }
+    return own;
+}
+
+void TextStore::Block::append(std::string_view line) {
+    spans.push_back(
+        {static_cast<std::uint32_t>(own.size()), static_cast<std::uint32_t>(line.size())});
+    own += line;
+    textBytes += line.size();
 }
 
 TextStore::TextStore() {
     assign({});
 }
 
-void TextStore::assign(std::string_view text) {
+void TextStore::assign(std::string text) {
+    loaded_ = std::move(text);
     blocks_.clear();
-    blocks_.emplace_back();
     bytes_ = 0;
     longestLine_ = 0;
     lineCount_ = 0;
-    const char* cursor = text.data();
-    const char* const end = text.data() + text.size();
+    const char* const data = loaded_.data();
+    const std::size_t size = loaded_.size();
+    std::size_t blockStart = 0;
+    std::size_t cursor = 0;
+    blocks_.emplace_back();
+    blocks_.back().owned = false;
     for (;;) {
-        const char* newline = static_cast<const char*>(
-            std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor)));
-        const char* lineEnd = newline ? newline : end;
-        if (newline && lineEnd > cursor && lineEnd[-1] == '\r')
+        const void* found = std::memchr(data + cursor, '\n', size - cursor);
+        const std::size_t newline = found ? static_cast<const char*>(found) - data : size;
+        std::size_t lineEnd = newline;
+        if (found && lineEnd > cursor && data[lineEnd - 1] == '\r')
             --lineEnd;
-        const auto length = static_cast<std::size_t>(lineEnd - cursor);
-        if (blocks_.back().bytes.size() >= kBlockBytes)
+        if (cursor - blockStart >= kBlockBytes) {
+            blocks_.back().shared = std::string_view(data + blockStart, cursor - blockStart);
             blocks_.emplace_back();
+            blocks_.back().owned = false;
+            blockStart = cursor;
+        }
         Block& block = blocks_.back();
-        block.starts.push_back(static_cast<std::uint32_t>(block.bytes.size()));
-        block.bytes.append(cursor, length);
+        const std::size_t length = lineEnd - cursor;
+        block.spans.push_back(
+            {static_cast<std::uint32_t>(cursor - blockStart), static_cast<std::uint32_t>(length)});
+        block.textBytes += length;
         bytes_ += length;
         longestLine_ = std::max(longestLine_, length);
         ++lineCount_;
-        if (!newline)
+        if (!found)
             break;
         cursor = newline + 1;
     }
+    blocks_.back().shared = std::string_view(data + blockStart, size - blockStart);
     firstLine_.assign(blocks_.size(), 0);
     renumberFrom(0);
 }
@@ -102,13 +134,15 @@ TextPosition TextStore::insert(TextPosition at, std::string_view text) {
         const std::size_t index = blockOf(at.line);
         Block& block = blocks_[index];
         const std::size_t local = at.line - firstLine_[index];
-        block.bytes.insert(block.starts[local] + at.column, text);
+        block.edit().insert(block.spans[local].start + at.column, text);
+        block.spans[local].length += static_cast<std::uint32_t>(text.size());
         for (std::size_t next = local + 1; next < block.lines(); ++next)
-            block.starts[next] += static_cast<std::uint32_t>(text.size());
+            block.spans[next].start += static_cast<std::uint32_t>(text.size());
+        block.textBytes += text.size();
         bytes_ += text.size();
         longestLine_ = std::max(longestLine_, block.line(local).size());
         // A block that typing has made much larger than the rest is cut up again.
-        if (block.bytes.size() > 2 * kBlockBytes && block.lines() > 1)
+        if (block.textBytes > 2 * kBlockBytes && block.lines() > 1)
             replaceLines(at.line, 1, {block.line(local)});
         return {at.line, at.column + text.size()};
     }
@@ -139,9 +173,11 @@ void TextStore::erase(TextPosition from, TextPosition to) {
         Block& block = blocks_[index];
         const std::size_t local = from.line - firstLine_[index];
         const std::size_t count = to.column - from.column;
-        block.bytes.erase(block.starts[local] + from.column, count);
+        block.edit().erase(block.spans[local].start + from.column, count);
+        block.spans[local].length -= static_cast<std::uint32_t>(count);
         for (std::size_t next = local + 1; next < block.lines(); ++next)
-            block.starts[next] -= static_cast<std::uint32_t>(count);
+            block.spans[next].start -= static_cast<std::uint32_t>(count);
+        block.textBytes -= count;
         bytes_ -= count;
         return;
     }
@@ -153,11 +189,9 @@ void TextStore::erase(TextPosition from, TextPosition to) {
 void TextStore::packBlocks(const std::vector<std::string_view>& lines, std::vector<Block>& out) {
     out.emplace_back();
     for (std::string_view text : lines) {
-        if (out.back().bytes.size() >= kBlockBytes)
+        if (out.back().textBytes >= kBlockBytes)
             out.emplace_back();
-        Block& block = out.back();
-        block.starts.push_back(static_cast<std::uint32_t>(block.bytes.size()));
-        block.bytes.append(text);
+        out.back().append(text);
     }
 }
 
@@ -181,11 +215,11 @@ void TextStore::replaceLines(std::size_t first, std::size_t count,
     for (std::string_view text : lines)
         longestLine_ = std::max(longestLine_, text.size());
     for (std::size_t index = firstBlock; index <= lastBlock; ++index) {
-        bytes_ -= blocks_[index].bytes.size();
+        bytes_ -= blocks_[index].textBytes;
         lineCount_ -= blocks_[index].lines();
     }
     for (const Block& block : rebuilt) {
-        bytes_ += block.bytes.size();
+        bytes_ += block.textBytes;
         lineCount_ += block.lines();
     }
     // `kept` points into the old blocks until here.

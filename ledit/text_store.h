@@ -1,9 +1,10 @@
 // The text of an LEdit control: lines without their terminators, held in
-// blocks of about 32 KB of bytes each with the start of every line in its
-// block. Loading costs one pass over the bytes and four bytes per line; an edit
-// rebuilds only the blocks it touches and renumbers the block index, so typing
-// at the end of a 50 MB text costs what typing in a small one does. A line
-// longer than a block gets a block of its own.
+// blocks of about 32 KB each with the place of every line in its block. A
+// loaded text is kept as it came and its blocks point into it until they are
+// first edited, so loading costs one pass over the bytes and eight bytes per
+// line; an edit copies at most the blocks it touches and renumbers the block
+// index, so typing at the end of a 50 MB text costs what typing in a small one
+// does. A line longer than a block gets a block of its own.
 //
 // Line views stay valid until the next edit. Positions outside the text are
 // an error of the caller (asserted); TextPosition::clamp makes any position safe.
@@ -29,9 +30,10 @@ class TextStore {
 public:
     TextStore();
 
-    // Replaces the whole text. Lines end at LF; a CR just before a LF belongs to
-    // the line end. Every other byte, NUL included, is kept.
-    void assign(std::string_view text);
+    // Replaces the whole text, keeping `text` as it is. Lines end at LF; a CR
+    // just before a LF belongs to the line end. Every other byte, NUL included,
+    // is kept.
+    void assign(std::string text);
 
     std::size_t lineCount() const { return lineCount_; }
     std::string_view line(std::size_t index) const;
@@ -56,11 +58,24 @@ public:
     static constexpr std::size_t kBlockBytes = 32 * 1024;
 
 private:
+    struct Span {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+    // Lines in a part of the loaded text, or, once edited, in bytes of its own
+    // that hold the lines one after another without line ends.
     struct Block {
-        std::string bytes;
-        std::vector<std::uint32_t> starts; // of each line in bytes
-        std::size_t lines() const { return starts.size(); }
+        std::string_view shared;
+        std::string own;
+        bool owned = true;
+        std::vector<Span> spans;
+        std::size_t textBytes = 0; // the lines' bytes
+
+        std::size_t lines() const { return spans.size(); }
         std::string_view line(std::size_t index) const;
+        // Copies the lines into the block's own bytes.
+        std::string& edit();
+        void append(std::string_view line);
     };
 
     std::size_t blockOf(std::size_t line) const;
@@ -71,6 +86,7 @@ private:
     static void packBlocks(const std::vector<std::string_view>& lines, std::vector<Block>& out);
     void renumberFrom(std::size_t block);
 
+    std::string loaded_;
     std::vector<Block> blocks_;
     std::vector<std::size_t> firstLine_; // of each block
     std::size_t lineCount_ = 0;

@@ -109,20 +109,41 @@ TEST(TextSearchTest, FindsDownUpWholeWordsAndCase) {
 }
 
 TEST(LineLayoutTest, TabsStopAndWordsWrap) {
-    Advances advances;
-    advances.width.fill(10);
-    advances.tabWidth = 40;
-    EXPECT_EQ(advances.x("a\tb", 2), 40);
-    EXPECT_EQ(advances.x("abcd\tb", 5), 80);
-    EXPECT_EQ(advances.columnAt("abc", 14), 1u);
-    EXPECT_EQ(advances.columnAt("abc", 16), 2u);
-    EXPECT_EQ(advances.columnAt("abc", 999), 3u);
-    // Ten columns to a row: break after the last blank that fits, or where full.
-    EXPECT_EQ(WrapRows("one two three four", 100, advances), (std::vector<std::size_t>{0, 8}));
-    EXPECT_EQ(WrapRows("abcdefghijklmnopqrstuvwxy", 100, advances),
-              (std::vector<std::size_t>{0, 10, 20}));
-    EXPECT_EQ(WrapRows("ab abcdefghijklmn", 100, advances), (std::vector<std::size_t>{0, 3, 13}));
-    EXPECT_EQ(WrapRows("", 100, advances), (std::vector<std::size_t>{0}));
+    // The same answers by column arithmetic (fixed pitch) and byte by byte.
+    for (const bool fixedPitch : {false, true}) {
+        SCOPED_TRACE(fixedPitch ? "fixed pitch" : "byte by byte");
+        Advances advances;
+        advances.width.fill(10);
+        advances.tabWidth = 40;
+        if (fixedPitch)
+            advances.findUniformWidth();
+        EXPECT_EQ(advances.uniform, fixedPitch ? 10 : 0);
+        EXPECT_EQ(advances.x("a\tb", 2), 40);
+        EXPECT_EQ(advances.x("abcd\tb", 5), 80);
+        EXPECT_EQ(advances.x("ab\t\tc", 5), 90);
+        EXPECT_EQ(advances.columnAt("abc", 14), 1u);
+        EXPECT_EQ(advances.columnAt("abc", 16), 2u);
+        EXPECT_EQ(advances.columnAt("abc", 999), 3u);
+        EXPECT_EQ(advances.columnAt("a\tb", 30), 2u);
+        EXPECT_EQ(advances.columnAt("a\tb", 20), 1u);
+        EXPECT_EQ(advances.columnAt("abc", -5), 0u);
+        int left = 0;
+        EXPECT_EQ(advances.firstColumnPast("ab\tcd", 45, left), 3u);
+        EXPECT_EQ(left, 40);
+        // Ten columns to a row: break after the last blank that fits, or where full.
+        EXPECT_EQ(WrapRows("one two three four", 100, advances), (std::vector<std::size_t>{0, 8}));
+        EXPECT_EQ(WrapRows("abcdefghijklmnopqrstuvwxy", 100, advances),
+                  (std::vector<std::size_t>{0, 10, 20}));
+        EXPECT_EQ(WrapRows("ab abcdefghijklmn", 100, advances),
+                  (std::vector<std::size_t>{0, 3, 13}));
+        EXPECT_EQ(WrapRows("", 100, advances), (std::vector<std::size_t>{0}));
+    }
+    Advances proportional;
+    proportional.width.fill(10);
+    proportional.width['i'] = 4;
+    proportional.findUniformWidth();
+    EXPECT_EQ(proportional.uniform, 0);
+    EXPECT_EQ(proportional.x("iix", 2), 8);
 }
 
 } // namespace

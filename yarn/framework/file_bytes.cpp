@@ -1,9 +1,11 @@
 #include "yarn/framework/file_bytes.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,19 @@ public:
 private:
     int fd_;
 };
+
+// Memory for a big file is better taken in large pages: touching 50 MB page by
+// page costs more than reading it.
+void adviseLargePages(char* data, std::size_t size) {
+    constexpr std::size_t kWorthIt = 4 * 1024 * 1024;
+    if (size < kWorthIt)
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -62,20 +77,27 @@ std::optional<std::string> ReadFileBytes(const std::string& path, FileError& err
         error = {FileError::Stage::Open, EISDIR};
         return std::nullopt;
     }
+    // Read into a buffer of the file's size; a file that grows meanwhile is read on.
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
+    adviseLargePages(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got == 0)
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + 65536);
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got == 0) {
+            bytes.resize(filled);
             return bytes;
+        }
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             error = {FileError::Stage::Transfer, errno};
             return std::nullopt;
         }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
 }
 
