@@ -114,6 +114,8 @@ public:
 
     // The pages of the text (or of the selection) on a printer: Print and Print Preview.
     void printTo(QPrinter& printer, bool selectionOnly);
+    // The printer that Print, Print Setup and a preview use, kept between them.
+    QPrinter& printer();
 
     // What the window shows, for the owner's status and for tests.
     const TextStore& text() const { return text_; }
@@ -161,7 +163,6 @@ private:
     void goToNextBookmark();
     void print();
     void setUpPrinter();
-    QPrinter& printer();
     SearchRequest searchRequest(bool up) const;
     void changed();
     std::string selectedText() const;
