@@ -8,7 +8,9 @@
 #include "yarn/framework/messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -39,6 +41,7 @@ MdiFrame::MdiFrame(App& app) : app_(app), mdiArea_(new QMdiArea(this)) {
         scheduleUpdate();
     });
     updateTitle();
+    qApp->installEventFilter(this);
 }
 
 MdiFrame::~MdiFrame() {
@@ -93,13 +96,13 @@ void MdiFrame::buildMenus(std::span<const MenuSpec> menus,
         }
         connect(menu, &QMenu::aboutToShow, this, &MdiFrame::updateCommandUi);
     }
-    std::map<int, QList<QKeySequence>> keys;
-    for (const Accelerator& accelerator : accelerators)
-        keys[accelerator.id].append(QKeySequence(accelerator.key));
-    for (const auto& [id, sequences] : keys) {
-        QAction* command = actionFor(id, QString());
-        command->setShortcuts(sequences);
-        command->setShortcutContext(Qt::WindowShortcut);
+    for (const Accelerator& accelerator : accelerators) {
+        accelerators_.emplace(accelerator.key.toCombined(), accelerator.id);
+        // The menu shows the first key of a command.
+        QAction* command = action(accelerator.id);
+        if (command && !command->text().contains(QLatin1Char('\t')))
+            command->setText(command->text() + QLatin1Char('\t') +
+                             QKeySequence(accelerator.key).toString(QKeySequence::NativeText));
     }
     updateCommandUi();
 }
@@ -234,6 +237,23 @@ void MdiFrame::updateTitle() {
 
 bool MdiFrame::canClose() {
     return app_.saveAllModified();
+}
+
+bool MdiFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers =
+        press->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const auto found = accelerators_.find(
+        QKeyCombination(modifiers, static_cast<Qt::Key>(press->key())).toCombined());
+    if (found == accelerators_.end())
+        return false;
+    runCommand(found->second);
+    return true;
 }
 
 void MdiFrame::closeEvent(QCloseEvent* event) {

@@ -4,7 +4,9 @@
 // button runs its command through one route: the current child window (its
 // view, document and frame), then the main frame, then the application. Menu
 // items and buttons are enabled, checked and named by the update handlers on
-// that route; a command nobody handles is greyed.
+// that route; a command nobody handles is greyed. Accelerator keys are looked
+// up before the focused window sees them and run their command if its update
+// handler enables it at that moment, so a key never acts on a stale state.
 #pragma once
 
 #include "yarn/framework/command_target.h"
@@ -68,6 +70,7 @@ protected:
     // Whether the frame may close; the default asks about every modified document.
     virtual bool canClose();
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* actionFor(int id, const QString& text);
@@ -78,6 +81,7 @@ private:
     App& app_;
     QMdiArea* mdiArea_;
     std::map<int, QAction*> actions_;
+    std::map<int, int> accelerators_; // key combination to command id
     std::vector<QAction*> recentActions_;
     std::vector<QAction*> windowActions_;
     std::vector<QLabel*> panes_;
