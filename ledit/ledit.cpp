@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrinter>
 #include <QScrollBar>
 #include <algorithm>
@@ -229,8 +230,11 @@ bool LEdit::queryCommand(int code) const {
     case CmdCopy:
     case CmdClear:
         return !selection_.empty();
-    case CmdPaste:
-        return !QApplication::clipboard()->text().isEmpty();
+    case CmdPaste: {
+        // Only whether there is text: asked after every key, it must not fetch it.
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data && data->hasText();
+    }
     case CmdSelectAll:
     case CmdClearAll:
         return text_.length() != 0;

@@ -3,7 +3,6 @@
 #include "platform/qt/codepage.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -15,7 +14,6 @@ constexpr std::uint8_t kFixedPitch = 0x01;
 constexpr std::uint8_t kModernFamily = 0x30;
 // The cell height holds the character height and about a fifth more of leading.
 constexpr double kCharacterShareOfCell = 0.8;
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 } // namespace
 
@@ -38,20 +36,6 @@ QFont FontFromLogFont(const LogFont& description) {
     font.setUnderline(description.underline != 0);
     font.setStrikeOut(description.strikeOut != 0);
     return font;
-}
-
-LogFont LogFontFromFont(const QFont& font, const LogFont& base) {
-    LogFont description = base;
-    const int pixels = font.pixelSize() > 0
-                           ? font.pixelSize()
-                           : static_cast<int>(std::lround(font.pointSizeF() * kPixelsPerPoint));
-    description.height = -pixels;
-    description.weight = font.weight();
-    description.italic = font.italic() ? 1 : 0;
-    description.underline = font.underline() ? 1 : 0;
-    description.strikeOut = font.strikeOut() ? 1 : 0;
-    description.faceName = platform::toAnsi(font.family());
-    return description;
 }
 
 } // namespace ledit

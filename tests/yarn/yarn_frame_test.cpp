@@ -1,5 +1,6 @@
 // Yarn driven as a user drives it: start-up, typing, saving, windows, closing
 // and starting again.
+#include "platform/qt/print_dialogs.h"
 #include "tests/yarn/yarn_fixture.h"
 #include "yarn/framework/command_ids.h"
 #include "yarn/framework/document.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrinter>
 
 namespace yarn::testing {
 namespace {
@@ -193,6 +195,42 @@ TEST_F(YarnFrameTest, PlacementSettingsAndRecentFilesComeBackAtTheNextStart) {
     start();
     frame().runCommand(fw::ID_FILE_MRU_FILE1);
     EXPECT_EQ(frame().activeChild()->windowTitle(), "a.e");
+}
+
+// The print windows answered without a printer: Print writes a PDF file, the
+// preview paints its pages on one.
+class PdfPrintDialogs : public platform::PrintDialogs {
+public:
+    explicit PdfPrintDialogs(std::string path) : path_(std::move(path)) {}
+    bool choosePrinter(QPrinter& printer, QWidget*, bool) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path_));
+        return true;
+    }
+    bool setUpPage(QPrinter&, QWidget*) override { return true; }
+    void preview(QPrinter& printer, QWidget* parent,
+                 const std::function<void(QPrinter&)>& paint) override {
+        choosePrinter(printer, parent, false);
+        paint(printer);
+        ++previews;
+    }
+    int previews = 0;
+
+private:
+    std::string path_;
+};
+
+TEST_F(YarnFrameTest, PrintAndPrintPreviewMakePagesOfTheSource) {
+    start({writeFile("account.e", kAccount)});
+    PdfPrintDialogs dialogs(dir.file("account.pdf"));
+    platform::setPrintDialogs(&dialogs);
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(testing_support::ReadFile(dir.file("account.pdf")).starts_with("%PDF"));
+    std::filesystem::remove(dir.file("account.pdf"));
+    frame().runCommand(fw::ID_FILE_PRINT_PREVIEW);
+    platform::setPrintDialogs(nullptr);
+    EXPECT_EQ(dialogs.previews, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("account.pdf")));
 }
 
 } // namespace

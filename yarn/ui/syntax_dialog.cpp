@@ -108,7 +108,9 @@ SyntaxDialog::SyntaxDialog(const CSyntaxColoring& coloring, QWidget* parent)
 
     auto* grid = new QGridLayout;
     auto column = [&](int at, Msg title, QListWidget* entries, std::vector<QWidget*> below) {
-        grid->addWidget(new QLabel(label(title), this), 0, at);
+        auto* heading = new QLabel(label(title), this);
+        heading->setBuddy(entries);
+        grid->addWidget(heading, 0, at);
         grid->addWidget(entries, 1, at);
         auto* row = new QHBoxLayout;
         for (QWidget* widget : below)
