@@ -11,10 +11,9 @@
 
 namespace yarn::fw {
 
-DocTemplate::DocTemplate(int resourceId, std::string docString, MakeDocument makeDocument,
-                         MakeFrame makeFrame)
-    : resourceId_(resourceId), docString_(std::move(docString)),
-      makeDocument_(std::move(makeDocument)), makeFrame_(std::move(makeFrame)) {}
+DocTemplate::DocTemplate(std::string docString, MakeDocument makeDocument, MakeFrame makeFrame)
+    : docString_(std::move(docString)), makeDocument_(std::move(makeDocument)),
+      makeFrame_(std::move(makeFrame)) {}
 
 DocTemplate::~DocTemplate() = default;
 

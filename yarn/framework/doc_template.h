@@ -31,11 +31,9 @@ public:
     // Makes the child frame with its view for a document.
     using MakeFrame = std::function<ChildFrame*(Document&)>;
 
-    DocTemplate(int resourceId, std::string docString, MakeDocument makeDocument,
-                MakeFrame makeFrame);
+    DocTemplate(std::string docString, MakeDocument makeDocument, MakeFrame makeFrame);
     ~DocTemplate();
 
-    int resourceId() const { return resourceId_; }
     std::string docString(DocString part) const;
 
     // A new document (empty path) or the document of a file, shown in a new
@@ -45,7 +43,6 @@ public:
     void removeDocument(Document& document);
 
 private:
-    int resourceId_;
     std::string docString_;
     MakeDocument makeDocument_;
     MakeFrame makeFrame_;

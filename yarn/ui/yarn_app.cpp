@@ -41,8 +41,9 @@ bool CYarnApp::initInstance(const std::vector<std::string>& files) {
     recentFiles().load();
     frame_ = std::make_unique<CMainFrame>(*this);
     CMainFrame& frame = *frame_;
+    // Resource 129: source documents.
     addDocTemplate(std::make_unique<fw::DocTemplate>(
-        IDR_YARNTYPE, "\nYarn\nYarn\n\n\nYarn.Document\nYarn Document",
+        "\nYarn\nYarn\n\n\nYarn.Document\nYarn Document",
         [] { return std::make_unique<CYarnDoc>(); },
         [&frame](fw::Document& document) -> fw::ChildFrame* {
             auto* view = new CYarnView(frame);
@@ -50,8 +51,9 @@ bool CYarnApp::initInstance(const std::vector<std::string>& files) {
             child->setWindowIcon(frame.style()->standardIcon(QStyle::SP_FileIcon));
             return child;
         }));
+    // Resource 130: the output document.
     addDocTemplate(std::make_unique<fw::DocTemplate>(
-        IDR_STATUSTYPE, "\nStatus\nStatus\n\n\nStatus.Document\nStatus Document",
+        "\nStatus\nStatus\n\n\nStatus.Document\nStatus Document",
         [] { return std::make_unique<CStatusDoc>(); },
         [&frame](fw::Document& document) -> fw::ChildFrame* {
             auto* view = new CStatusView;

@@ -1,4 +1,4 @@
-// Yarn's command identifiers, its resources and the id of its edit controls.
+// Yarn's command identifiers and the id of its edit controls.
 #pragma once
 
 namespace yarn {
@@ -35,13 +35,6 @@ enum YarnCommand : int {
     ID_GO_TO_LINE = 1025,
     ID_GO_TO_BOOKMARK = 1026,
     ID_SET_BOOKMARK = 1027,
-};
-
-// Resources: menus, templates, toolbar, accelerators.
-enum YarnResource : int {
-    IDR_MAINFRAME = 128,
-    IDR_YARNTYPE = 129,
-    IDR_STATUSTYPE = 130,
 };
 
 // The control id of every LEdit view (LEM_SETNOTIFY).

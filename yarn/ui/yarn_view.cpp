@@ -1,6 +1,5 @@
 #include "yarn/ui/yarn_view.h"
 
-#include "platform/qt/codepage.h"
 #include "yarn/framework/command_ids.h"
 #include "yarn/framework/document.h"
 #include "yarn/framework/messages.h"
