@@ -1,8 +1,8 @@
 // The pieces of the CodeView writer whose rules are easy to get wrong: line
 // pairs from line-table rows, frame shapes from machine code, numeric leaves,
 // and the link map.
-#include "debugger/dbginfo/cv_reader.h"
-#include "debugger/dbginfo/cv_types.h"
+#include "formats/codeview/cv_reader.h"
+#include "formats/codeview/cv_types.h"
 #include "toolchain/codeview/cv_record.h"
 #include "toolchain/codeview/line_blocks.h"
 #include "toolchain/codeview/link_map.h"
@@ -53,10 +53,10 @@ TEST(LinePairs, OnePairWhereAStatementsLineBegins) {
     EXPECT_EQ(files[1].end, 0x14u);
 
     // The subsection reads back through the debugger's reader.
-    scrib::cv::SourceModule module;
+    formats::cv::SourceModule module;
     std::string error;
-    ASSERT_TRUE(scrib::cv::ParseSourceModule(cv::SourceModuleSubsection(files, 1, 0x0, 0x20),
-                                             module, error))
+    ASSERT_TRUE(formats::cv::ParseSourceModule(cv::SourceModuleSubsection(files, 1, 0x0, 0x20),
+                                               module, error))
         << error;
     ASSERT_EQ(module.files.size(), 2u);
     EXPECT_EQ(module.starts, std::vector<std::uint32_t>{0x0});
@@ -120,7 +120,7 @@ TEST(NumericLeaf, SmallestFormThatHoldsTheValueAndReadsBack) {
         cv::RecordBytes body = cv::RecordWriter(0).numeric(c.value).takeBody();
         const std::vector<std::uint8_t> leaf(body.begin() + 2, body.end());
         EXPECT_EQ(leaf, c.bytes) << c.value;
-        const auto read = scrib::cv::ReadNumeric(leaf, 0);
+        const auto read = formats::cv::ReadNumeric(leaf, 0);
         ASSERT_TRUE(read) << c.value;
         EXPECT_EQ(std::get<std::int64_t>(read->value), c.value);
         EXPECT_EQ(read->size, c.bytes.size());

@@ -1,6 +1,6 @@
 #include "toolchain/codeview/codeview_builder.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 #include "toolchain/codeview/cv_type_table.h"
 #include "toolchain/codeview/dwarf_constants.h"
 #include "toolchain/codeview/dwarf_info.h"
@@ -11,7 +11,7 @@
 
 namespace toolchain::cv {
 
-namespace format = scrib::cv;
+namespace format = formats::cv;
 
 namespace {
 
@@ -73,7 +73,7 @@ std::vector<std::uint8_t> globalSymbolSubsection(const std::vector<ConvertedModu
 
 } // namespace
 
-bool BuildCodeView(const emulator::pe::Image& image, const std::vector<ObjectDebugInfo>& objects,
+bool BuildCodeView(const formats::pe::Image& image, const std::vector<ObjectDebugInfo>& objects,
                    const std::vector<std::string>& systemDirectories, CodeView& result,
                    std::string& error) {
     result = CodeView();

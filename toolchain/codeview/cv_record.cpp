@@ -1,13 +1,13 @@
 #include "toolchain/codeview/cv_record.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace toolchain::cv {
 
-namespace format = scrib::cv;
+namespace format = formats::cv;
 
 RecordWriter::RecordWriter(std::uint16_t kind) {
     u16(kind);

@@ -1,12 +1,12 @@
 #include "toolchain/codeview/cv_type_table.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 
 namespace toolchain::cv {
 
 namespace {
 
-constexpr std::size_t kMaxRecords = 0x10000 - scrib::cv::kFirstRecord;
+constexpr std::size_t kMaxRecords = 0x10000 - formats::cv::kFirstRecord;
 // The signature byte of the type subsection's flags.
 constexpr std::uint32_t kTypeFlags = 1;
 
@@ -32,11 +32,11 @@ std::optional<std::uint16_t> TypeTable::reserve() {
     if (records_.size() >= kMaxRecords)
         return std::nullopt;
     records_.emplace_back();
-    return static_cast<std::uint16_t>(scrib::cv::kFirstRecord + records_.size() - 1);
+    return static_cast<std::uint16_t>(formats::cv::kFirstRecord + records_.size() - 1);
 }
 
 void TypeTable::fill(std::uint16_t index, RecordBytes record) {
-    records_.at(index - scrib::cv::kFirstRecord) = std::move(record);
+    records_.at(index - formats::cv::kFirstRecord) = std::move(record);
 }
 
 std::vector<std::uint8_t> TypeTable::subsection() const {

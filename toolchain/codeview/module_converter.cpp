@@ -1,6 +1,6 @@
 #include "toolchain/codeview/module_converter.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 #include "toolchain/codeview/dwarf_constants.h"
 #include "toolchain/codeview/dwarf_line.h"
 #include "toolchain/codeview/dwarf_location.h"
@@ -15,7 +15,7 @@
 
 namespace toolchain::cv {
 
-namespace format = scrib::cv;
+namespace format = formats::cv;
 using namespace toolchain::dwarf;
 
 struct ModuleConverter::Procedure {

@@ -1,6 +1,6 @@
 #include "toolchain/codeview/symbol_stream.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 
 namespace toolchain::cv {
 
@@ -11,7 +11,7 @@ constexpr std::size_t kEndField = 8;
 
 SymbolStream::SymbolStream(bool withSignature) {
     if (withSignature)
-        bytes_ = {scrib::cv::kSymbolSignature, 0, 0, 0};
+        bytes_ = {formats::cv::kSymbolSignature, 0, 0, 0};
 }
 
 void SymbolStream::add(const RecordBytes& record) {
@@ -28,7 +28,7 @@ void SymbolStream::openScope(RecordBytes record) {
 
 void SymbolStream::closeScope() {
     const std::size_t end = bytes_.size();
-    add(RecordWriter(scrib::cv::S_END).finishSymbol());
+    add(RecordWriter(formats::cv::S_END).finishSymbol());
     PatchU32(bytes_, scopes_.back() + kEndField, static_cast<std::uint32_t>(end));
     scopes_.pop_back();
 }

@@ -1,11 +1,11 @@
 #include "toolchain/codeview/type_converter.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 #include "toolchain/codeview/dwarf_constants.h"
 
 namespace toolchain::cv {
 
-namespace format = scrib::cv;
+namespace format = formats::cv;
 using namespace toolchain::dwarf;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 #include "toolchain/peinfo/report_parts.h"
 #include "toolchain/peinfo/type_names.h"
 
@@ -6,7 +6,7 @@
 
 namespace toolchain::peinfo {
 
-namespace cv = scrib::cv;
+namespace cv = formats::cv;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "toolchain/peinfo/type_names.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 
 #include <cstdio>
 
 namespace toolchain::peinfo {
 
-namespace cv = scrib::cv;
+namespace cv = formats::cv;
 
 namespace {
 
