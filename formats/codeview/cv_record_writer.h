@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace toolchain::cv {
+namespace formats::cv {
 
 using RecordBytes = std::vector<std::uint8_t>;
 
@@ -48,4 +48,4 @@ private:
 // Writes a 32-bit value into bytes already written.
 void PatchU32(RecordBytes& bytes, std::size_t at, std::uint32_t value);
 
-} // namespace toolchain::cv
+} // namespace formats::cv

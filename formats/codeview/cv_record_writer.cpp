@@ -1,13 +1,11 @@
-#include "toolchain/codeview/cv_record.h"
+#include "formats/codeview/cv_record_writer.h"
 
 #include "formats/codeview/cv_format.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace toolchain::cv {
-
-namespace format = formats::cv;
+namespace formats::cv {
 
 RecordWriter::RecordWriter(std::uint16_t kind) {
     u16(kind);
@@ -27,22 +25,22 @@ RecordWriter& RecordWriter::u32(std::uint32_t value) {
 }
 
 RecordWriter& RecordWriter::numeric(std::int64_t value) {
-    if (value >= 0 && value < format::LF_NUMERIC)
+    if (value >= 0 && value < LF_NUMERIC)
         return u16(static_cast<std::uint16_t>(value));
     if (value >= std::numeric_limits<std::int8_t>::min() &&
         value <= std::numeric_limits<std::int8_t>::max())
-        return u16(format::LF_CHAR).u8(static_cast<std::uint8_t>(value));
+        return u16(LF_CHAR).u8(static_cast<std::uint8_t>(value));
     if (value >= std::numeric_limits<std::int16_t>::min() &&
         value <= std::numeric_limits<std::int16_t>::max())
-        return u16(format::LF_SHORT).u16(static_cast<std::uint16_t>(value));
+        return u16(LF_SHORT).u16(static_cast<std::uint16_t>(value));
     if (value >= 0 && value <= std::numeric_limits<std::uint16_t>::max())
-        return u16(format::LF_USHORT).u16(static_cast<std::uint16_t>(value));
+        return u16(LF_USHORT).u16(static_cast<std::uint16_t>(value));
     if (value >= std::numeric_limits<std::int32_t>::min() &&
         value <= std::numeric_limits<std::int32_t>::max())
-        return u16(format::LF_LONG).u32(static_cast<std::uint32_t>(value));
+        return u16(LF_LONG).u32(static_cast<std::uint32_t>(value));
     if (value >= 0 && value <= std::numeric_limits<std::uint32_t>::max())
-        return u16(format::LF_ULONG).u32(static_cast<std::uint32_t>(value));
-    u16(format::LF_QUADWORD);
+        return u16(LF_ULONG).u32(static_cast<std::uint32_t>(value));
+    u16(LF_QUADWORD);
     return u32(static_cast<std::uint32_t>(value)).u32(static_cast<std::uint32_t>(value >> 32));
 }
 
@@ -60,7 +58,7 @@ RecordWriter& RecordWriter::bytes(const RecordBytes& more) {
 
 RecordWriter& RecordWriter::varString(std::string_view text) {
     const std::size_t length = std::min<std::size_t>(text.size(), 0xFFFF);
-    u16(format::LF_VARSTRING).u16(static_cast<std::uint16_t>(length));
+    u16(LF_VARSTRING).u16(static_cast<std::uint16_t>(length));
     bytes_.insert(bytes_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
     return *this;
 }
@@ -73,7 +71,7 @@ RecordWriter& RecordWriter::padMember() {
 void RecordWriter::padLeaves(std::size_t lengthBytes) {
     while ((bytes_.size() + lengthBytes) % 4 != 0) {
         const std::size_t missing = 4 - (bytes_.size() + lengthBytes) % 4;
-        u8(static_cast<std::uint8_t>(format::kPadBase + missing));
+        u8(static_cast<std::uint8_t>(kPadBase + missing));
     }
 }
 
@@ -103,4 +101,4 @@ void PatchU32(RecordBytes& bytes, std::size_t at, std::uint32_t value) {
         bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-} // namespace toolchain::cv
+} // namespace formats::cv

@@ -2,16 +2,16 @@
 // Identical records are stored once.
 #pragma once
 
-#include "toolchain/codeview/cv_record.h"
+#include "formats/codeview/cv_record_writer.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
 
-namespace toolchain::cv {
+namespace formats::cv {
 
-class TypeTable {
+class TypeTableBuilder {
 public:
     // The index of the record, added unless an identical one exists; nothing when
     // the 16-bit index space is full.
@@ -30,4 +30,4 @@ private:
     std::map<RecordBytes, std::uint16_t> known_;
 };
 
-} // namespace toolchain::cv
+} // namespace formats::cv

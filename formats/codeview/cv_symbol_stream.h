@@ -3,12 +3,12 @@
 // closes them, by offset from the block's start.
 #pragma once
 
-#include "toolchain/codeview/cv_record.h"
+#include "formats/codeview/cv_record_writer.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace toolchain::cv {
+namespace formats::cv {
 
 class SymbolStream {
 public:
@@ -30,4 +30,4 @@ private:
     std::vector<std::size_t> scopes_;
 };
 
-} // namespace toolchain::cv
+} // namespace formats::cv

@@ -1,8 +1,8 @@
-#include "toolchain/codeview/symbol_stream.h"
+#include "formats/codeview/cv_symbol_stream.h"
 
 #include "formats/codeview/cv_format.h"
 
-namespace toolchain::cv {
+namespace formats::cv {
 
 namespace {
 constexpr std::size_t kParentField = 4;
@@ -11,7 +11,7 @@ constexpr std::size_t kEndField = 8;
 
 SymbolStream::SymbolStream(bool withSignature) {
     if (withSignature)
-        bytes_ = {formats::cv::kSymbolSignature, 0, 0, 0};
+        bytes_ = {kSymbolSignature, 0, 0, 0};
 }
 
 void SymbolStream::add(const RecordBytes& record) {
@@ -28,9 +28,9 @@ void SymbolStream::openScope(RecordBytes record) {
 
 void SymbolStream::closeScope() {
     const std::size_t end = bytes_.size();
-    add(RecordWriter(formats::cv::S_END).finishSymbol());
+    add(RecordWriter(S_END).finishSymbol());
     PatchU32(bytes_, scopes_.back() + kEndField, static_cast<std::uint32_t>(end));
     scopes_.pop_back();
 }
 
-} // namespace toolchain::cv
+} // namespace formats::cv

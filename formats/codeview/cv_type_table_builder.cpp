@@ -1,12 +1,12 @@
-#include "toolchain/codeview/cv_type_table.h"
+#include "formats/codeview/cv_type_table_builder.h"
 
 #include "formats/codeview/cv_format.h"
 
-namespace toolchain::cv {
+namespace formats::cv {
 
 namespace {
 
-constexpr std::size_t kMaxRecords = 0x10000 - formats::cv::kFirstRecord;
+constexpr std::size_t kMaxRecords = 0x10000 - kFirstRecord;
 // The signature byte of the type subsection's flags.
 constexpr std::uint32_t kTypeFlags = 1;
 
@@ -17,7 +17,7 @@ void append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 } // namespace
 
-std::optional<std::uint16_t> TypeTable::add(RecordBytes record) {
+std::optional<std::uint16_t> TypeTableBuilder::add(RecordBytes record) {
     if (const auto found = known_.find(record); found != known_.end())
         return found->second;
     const std::optional<std::uint16_t> index = reserve();
@@ -28,18 +28,18 @@ std::optional<std::uint16_t> TypeTable::add(RecordBytes record) {
     return index;
 }
 
-std::optional<std::uint16_t> TypeTable::reserve() {
+std::optional<std::uint16_t> TypeTableBuilder::reserve() {
     if (records_.size() >= kMaxRecords)
         return std::nullopt;
     records_.emplace_back();
-    return static_cast<std::uint16_t>(formats::cv::kFirstRecord + records_.size() - 1);
+    return static_cast<std::uint16_t>(kFirstRecord + records_.size() - 1);
 }
 
-void TypeTable::fill(std::uint16_t index, RecordBytes record) {
-    records_.at(index - formats::cv::kFirstRecord) = std::move(record);
+void TypeTableBuilder::fill(std::uint16_t index, RecordBytes record) {
+    records_.at(index - kFirstRecord) = std::move(record);
 }
 
-std::vector<std::uint8_t> TypeTable::subsection() const {
+std::vector<std::uint8_t> TypeTableBuilder::subsection() const {
     std::vector<std::uint8_t> out;
     append32(out, kTypeFlags);
     append32(out, static_cast<std::uint32_t>(records_.size()));
@@ -53,4 +53,4 @@ std::vector<std::uint8_t> TypeTable::subsection() const {
     return out;
 }
 
-} // namespace toolchain::cv
+} // namespace formats::cv
