@@ -78,16 +78,15 @@ void RecordWriter::padLeaves(std::size_t lengthBytes) {
 RecordBytes RecordWriter::finishSymbol() {
     while ((bytes_.size() + 2) % 4 != 0)
         bytes_.push_back(0);
-    RecordBytes record;
-    record.reserve(bytes_.size() + 2);
-    record.push_back(static_cast<std::uint8_t>(bytes_.size()));
-    record.push_back(static_cast<std::uint8_t>(bytes_.size() >> 8));
-    record.insert(record.end(), bytes_.begin(), bytes_.end());
-    return record;
+    return withLength();
 }
 
 RecordBytes RecordWriter::finishType() {
     padLeaves(2);
+    return withLength();
+}
+
+RecordBytes RecordWriter::withLength() const {
     RecordBytes record;
     record.reserve(bytes_.size() + 2);
     record.push_back(static_cast<std::uint8_t>(bytes_.size()));

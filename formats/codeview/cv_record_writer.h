@@ -41,6 +41,8 @@ public:
 
 private:
     void padLeaves(std::size_t lengthBytes);
+    // The 16-bit length, then the bytes so far.
+    RecordBytes withLength() const;
 
     RecordBytes bytes_; // from the kind on
 };
