@@ -2,7 +2,10 @@
 
 #include "formats/bytes/byte_reader.h"
 #include "formats/codeview/cv_format.h"
+#include "formats/codeview/cv_record_writer.h"
 #include "formats/codeview/cv_types.h"
+
+#include <cassert>
 
 namespace formats::cv {
 
@@ -37,6 +40,23 @@ std::optional<ProcedureSymbol> DecodeProcedure(const SymbolRecord& record) {
         return std::nullopt;
     symbol.name = *name;
     return symbol;
+}
+
+std::vector<std::uint8_t> EncodeProcedure(const ProcedureSymbol& symbol, std::uint16_t kind) {
+    assert(kind == S_GPROC32 || kind == S_LPROC32);
+    return RecordWriter(kind)
+        .u32(symbol.parent)
+        .u32(symbol.end)
+        .u32(symbol.next)
+        .u32(symbol.length)
+        .u32(symbol.debugStart)
+        .u32(symbol.debugEnd)
+        .u32(symbol.offset)
+        .u16(symbol.segment)
+        .u16(symbol.type)
+        .u8(symbol.flags)
+        .name(symbol.name)
+        .finishSymbol();
 }
 
 std::optional<BlockSymbol> DecodeBlock(const SymbolRecord& record) {

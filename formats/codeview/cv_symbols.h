@@ -69,6 +69,9 @@ struct CompileSymbol {
 };
 
 std::optional<ProcedureSymbol> DecodeProcedure(const SymbolRecord& record);
+// The record of a procedure (S_GPROC32 or S_LPROC32), for SymbolStream::openScope,
+// which fills its parent and end.
+std::vector<std::uint8_t> EncodeProcedure(const ProcedureSymbol& symbol, std::uint16_t kind);
 std::optional<BlockSymbol> DecodeBlock(const SymbolRecord& record);
 std::optional<DataSymbol> DecodeData(const SymbolRecord& record);
 std::optional<FrameSymbol> DecodeFrame(const SymbolRecord& record);

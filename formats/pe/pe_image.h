@@ -1,6 +1,7 @@
 // A 32-bit PE image file, parsed and validated: DOS and NT headers, the section
 // table and the data directories. The tables the directories point at are read
-// by pe_tables.h. A damaged or truncated file gives an error text, never a crash.
+// by pe_imports.h, pe_exports.h, pe_relocations.h, pe_directories.h and
+// coff_symbols.h. A damaged or truncated file gives an error text, never a crash.
 #pragma once
 
 #include "formats/bytes/byte_reader.h"

@@ -3,6 +3,7 @@
 #include "formats/codeview/cv_reader.h"
 #include "formats/codeview/cv_record_writer.h"
 #include "formats/codeview/cv_symbol_stream.h"
+#include "formats/codeview/cv_symbols.h"
 #include "formats/codeview/cv_types.h"
 #include "formats/codeview/cv_writer.h"
 #include "tests/formats/support/type_graph.h"
@@ -23,19 +24,14 @@ struct Sample {
         SymbolStream module(true);
         module.add(
             RecordWriter(S_COMPILE).u8(kMachine80386).u8(0).u16(0).name("mox").finishSymbol());
-        module.openScope(RecordWriter(S_GPROC32)
-                             .u32(0)
-                             .u32(0)
-                             .u32(0)
-                             .u32(0x20) // length
-                             .u32(3)    // body start
-                             .u32(0x1E) // body end
-                             .u32(0x10) // offset
-                             .u16(1)
-                             .u16(T_INT4)
-                             .u8(0)
-                             .name("_count")
-                             .finishSymbol());
+        module.openScope(EncodeProcedure({.length = 0x20,
+                                          .debugStart = 3,
+                                          .debugEnd = 0x1E,
+                                          .offset = 0x10,
+                                          .segment = 1,
+                                          .type = T_INT4,
+                                          .name = "_count"},
+                                         S_GPROC32));
         module.add(RecordWriter(S_BPREL32).u32(8).u16(0x1001).name("list").finishSymbol());
         module.add(
             RecordWriter(S_REGISTER).u16(T_INT4).u16(CV_REG_EAX + 6).name("n").finishSymbol());

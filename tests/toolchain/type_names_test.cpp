@@ -3,6 +3,7 @@
 #include "formats/codeview/cv_format.h"
 #include "formats/codeview/cv_reader.h"
 #include "formats/codeview/cv_symbol_stream.h"
+#include "formats/codeview/cv_symbols.h"
 #include "formats/codeview/cv_writer.h"
 #include "tests/formats/support/type_graph.h"
 #include "toolchain/peinfo/report_parts.h"
@@ -105,19 +106,13 @@ TEST(TypeNames, TheCodeViewReportOfASelfReferentialProcedureType) {
     graph.procedure(0x1000, 0x1001, 1);
     graph.argumentList({0x1000});
     cv::SymbolStream symbols(true);
-    symbols.openScope(cv::RecordWriter(cv::S_GPROC32)
-                          .u32(0)
-                          .u32(0)
-                          .u32(0)
-                          .u32(0x10) // length
-                          .u32(3)    // body start
-                          .u32(0xE)  // body end
-                          .u32(0)    // offset
-                          .u16(1)    // segment
-                          .u16(0x1000)
-                          .u8(0)
-                          .name("_loop")
-                          .finishSymbol());
+    symbols.openScope(cv::EncodeProcedure({.length = 0x10,
+                                           .debugStart = 3,
+                                           .debugEnd = 0xE,
+                                           .segment = 1,
+                                           .type = 0x1000,
+                                           .name = "_loop"},
+                                          cv::S_GPROC32));
     symbols.closeScope();
     cv::CodeViewWriter writer;
     writer.add(cv::sstModule, 1, cv::ModuleSubsection(1, 0, 0x10, "loop.obj"));

@@ -1,6 +1,7 @@
 #include "toolchain/codeview/module_converter.h"
 
 #include "formats/codeview/cv_format.h"
+#include "formats/codeview/cv_symbols.h"
 #include "toolchain/codeview/dwarf_constants.h"
 #include "toolchain/codeview/dwarf_line.h"
 #include "toolchain/codeview/dwarf_location.h"
@@ -205,19 +206,15 @@ void ModuleConverter::emitProcedure(const Unit& unit, const Procedure& procedure
     const bool external = description.has(DW_AT_external) || die.has(DW_AT_external);
     const std::optional<SectionOffset> where = image_.sectionOffset(start);
 
-    stream_->openScope(format::RecordWriter(external ? format::S_GPROC32 : format::S_LPROC32)
-                           .u32(0) // parent
-                           .u32(0) // end
-                           .u32(0) // next
-                           .u32(length)
-                           .u32(debugStart)
-                           .u32(debugEnd)
-                           .u32(static_cast<std::uint32_t>(start - image_.codeBase()))
-                           .u16(where ? where->section : 1)
-                           .u16(type)
-                           .u8(0)
-                           .name(name)
-                           .finishSymbol());
+    stream_->openScope(
+        format::EncodeProcedure({.length = length,
+                                 .debugStart = debugStart,
+                                 .debugEnd = debugEnd,
+                                 .offset = static_cast<std::uint32_t>(start - image_.codeBase()),
+                                 .segment = where ? where->section : std::uint16_t{1},
+                                 .type = type,
+                                 .name = name},
+                                external ? format::S_GPROC32 : format::S_LPROC32));
 
     std::optional<std::int64_t> frameDelta;
     const Die* frameBaseOwner = die.has(DW_AT_frame_base) ? &die : &description;

@@ -8,6 +8,7 @@
 #include "formats/codeview/cv_format.h"
 #include "formats/codeview/cv_reader.h"
 #include "formats/codeview/cv_symbol_stream.h"
+#include "formats/codeview/cv_symbols.h"
 #include "formats/codeview/cv_writer.h"
 #include "tests/formats/support/type_graph.h"
 #include "toolchain/peinfo/report_parts.h"
@@ -78,19 +79,13 @@ public:
 
     // A module with one procedure holding typed locals, and typed global data.
     void symbols(cv::SymbolStream& module, cv::SymbolStream& global) {
-        module.openScope(cv::RecordWriter(cv::S_GPROC32)
-                             .u32(0)
-                             .u32(0)
-                             .u32(0)
-                             .u32(0x40)
-                             .u32(3)
-                             .u32(0x3E)
-                             .u32(0)
-                             .u16(1)
-                             .u16(reference())
-                             .u8(0)
-                             .name("_f")
-                             .finishSymbol());
+        module.openScope(cv::EncodeProcedure({.length = 0x40,
+                                              .debugStart = 3,
+                                              .debugEnd = 0x3E,
+                                              .segment = 1,
+                                              .type = reference(),
+                                              .name = "_f"},
+                                             cv::S_GPROC32));
         for (std::uint16_t type : references(in_.readU8() % 6))
             module.add(cv::RecordWriter(cv::S_BPREL32).u32(8).u16(type).name("p").finishSymbol());
         module.closeScope();
