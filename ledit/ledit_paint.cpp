@@ -89,6 +89,10 @@ std::optional<LEdit::Row> LEdit::previousRow(Row row) const {
 void LEdit::updateScrollBars() {
     syncingBars_ = true;
     top_.line = std::min(top_.line, text_.lineCount() - 1);
+    if (wrap_)
+        top_.index = std::min(top_.index, rowStarts(top_.line).size() - 1);
+    else
+        top_.index = 0;
     QScrollBar* vertical = verticalScrollBar();
     vertical->setRange(0, static_cast<int>(text_.lineCount() - 1));
     vertical->setPageStep(visibleRows());
@@ -302,8 +306,6 @@ void LEdit::paintEvent(QPaintEvent*) {
 
 void LEdit::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    if (wrap_)
-        top_.index = std::min(top_.index, rowStarts(top_.line).size() - 1);
     updateScrollBars();
 }
 

@@ -362,6 +362,22 @@ TEST_F(LEditWindowTest, WrappedLinesMoveByRows) {
     EXPECT_GT(second.caretColumn, 0u);
     EXPECT_GT(edit.cellRect({0, second.caretColumn}).top(), edit.cellRect({0, 0}).top());
     EXPECT_EQ(edit.horizontalScrollBar()->isVisible(), false);
+
+    // The view's top row is a late row of a line that an undo then shortens.
+    edit.resize(480, edit.height() - edit.viewport()->height() + 2 * edit.caretRect().height());
+    QApplication::processEvents();
+    caretAt(2, 0);
+    edit.setFindFlags(0);
+    edit.setFindText(FindSlot::Search, "word");
+    edit.setFindText(FindSlot::Replacement, "wordwordword");
+    ASSERT_EQ(edit.find(FindMode::ReplaceAll), 1u);
+    caretAt(2, 0);
+    ASSERT_FALSE(edit.cellRect({0, 0}).isValid());
+    edit.runCommand(CmdUndo);
+    EXPECT_EQ(edit.getText(), words + "\r\nend");
+    // The top row is now the shortened line's last one, above the caret's.
+    EXPECT_TRUE(edit.cellRect({0, words.size() - 1}).isValid());
+    EXPECT_TRUE(edit.caretRect().isValid());
 }
 
 // Printing goes to a PDF file when the dialog chooses one.
