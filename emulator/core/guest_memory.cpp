@@ -200,14 +200,22 @@ bool GuestMemory::decommit(std::uint32_t address, std::uint32_t size) {
     const std::uint32_t first = (pageOf(address) - r->base) / kPageSize;
     const std::uint32_t last =
         static_cast<std::uint32_t>((endOf(address, size) - 1 - r->base) / kPageSize);
-    for (std::uint32_t page = first; page <= last; ++page) {
-        if (r->pages[page] == 0)
+    // Each run of committed pages leaves Unicorn in one call: unmapping costs in
+    // proportion to the regions Unicorn holds, so page by page it is quadratic.
+    std::uint32_t page = first;
+    while (page <= last) {
+        if (r->pages[page] == 0) {
+            ++page;
             continue;
-        const std::uint32_t at = r->base + page * kPageSize;
-        forgetCode(at, kPageSize);
-        uc_mem_unmap(uc_, at, kPageSize);
-        madvise(r->host + std::size_t{page} * kPageSize, kPageSize, MADV_DONTNEED);
-        r->pages[page] = 0;
+        }
+        const std::uint32_t runStart = page;
+        while (page <= last && r->pages[page] != 0)
+            r->pages[page++] = 0;
+        const std::uint32_t at = r->base + runStart * kPageSize;
+        const std::uint32_t bytes = (page - runStart) * kPageSize;
+        forgetCode(at, bytes);
+        uc_mem_unmap(uc_, at, bytes);
+        madvise(r->host + std::size_t{runStart} * kPageSize, bytes, MADV_DONTNEED);
     }
     return true;
 }
