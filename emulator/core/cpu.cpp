@@ -1,5 +1,7 @@
 #include "emulator/core/cpu.h"
 
+#include "emulator/core/system_dll_image.h"
+
 #include <cstring>
 #include <stdexcept>
 #include <unicorn/unicorn.h>
@@ -356,6 +358,8 @@ void Cpu::restoreState(uc_context* state) {
 
 void Cpu::onInterrupt(uc_struct* uc, std::uint32_t vector, void* self) {
     auto* cpu = static_cast<Cpu*>(self);
+    if (vector == kTrapVector && cpu->trapHandler_ && cpu->trapHandler_())
+        return;
     cpu->stop_.kind = CpuStop::Kind::Interrupt;
     cpu->stop_.interrupt = vector;
     cpu->stopRecorded_ = true;

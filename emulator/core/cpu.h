@@ -14,6 +14,7 @@
 #include "platform/debugapi/debug_types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct uc_struct;
@@ -83,6 +84,10 @@ public:
     // user-mode ones and EFLAGS keeps its system bits, as the platform does.
     void writeContext(const platform::debugapi::Context& context);
 
+    // Called from inside a run when the program traps into a host function; true
+    // when the call was served there and the run may go on.
+    void setTrapHandler(std::function<bool()> handler) { trapHandler_ = std::move(handler); }
+
     // Runs from `eip` until something stops the processor. A memory fault reports
     // the address and the kind of access; EIP and the registers are those of the
     // faulting instruction.
@@ -117,6 +122,7 @@ private:
     CpuStop stop_;
     bool stopRecorded_ = false;
     std::unique_ptr<ExceptionLatch> latch_;
+    std::function<bool()> trapHandler_;
     uc_context* probeState_ = nullptr;
 };
 
