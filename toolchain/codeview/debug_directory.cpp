@@ -1,7 +1,7 @@
 #include "toolchain/codeview/debug_directory.h"
 
-#include "emulator/pe/coff_symbols.h"
-#include "emulator/pe/pe_image.h"
+#include "formats/pe/coff_symbols.h"
+#include "formats/pe/pe_image.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 namespace toolchain::cv {
 
-namespace pe = emulator::pe;
+namespace pe = formats::pe;
 
 namespace {
 
