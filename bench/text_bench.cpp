@@ -12,7 +12,7 @@
 #include "editor/text/editor.h"
 #include "editor/text/typing.h"
 #include "editor/text/undo.h"
-#include "frame/core/memory.h"
+#include "base/memory.h"
 #include "platform/process.h"
 
 #include <algorithm>

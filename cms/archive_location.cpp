@@ -4,7 +4,7 @@
 #include "cms/cms_error.h"
 #include "cms/text_file.h"
 #include "cms/uuencode.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <filesystem>
 

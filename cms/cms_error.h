@@ -1,7 +1,7 @@
 // The failure of a CMS operation, carrying the message the user sees.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <stdexcept>
 #include <string>

@@ -4,7 +4,7 @@
 #include "cms/patch_script.h"
 #include "cms/shortest_edit.h"
 #include "cms/text_file.h"
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "cms/dotted_number.h"
 #include "cms/text_file.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "cms/cms_error.h"
 #include "cms/line_sequence.h"
 #include "cms/text_file.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
 #include "editor/view/view_geometry.h"
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 #include "frame/frame_commands.h"
 #include "frame/ide.h"
 #include "frame/ui/main_frame.h"

@@ -1,5 +1,5 @@
-#include "frame/core/messages.h"
-#include "frame/core/report.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "frame/ide.h"
 #include "frame/screenshots.h"
 #include "frame/startup/command_line.h"
@@ -10,7 +10,7 @@
 #include "project/headless/headless_build.h"
 #include "project/project_argument.h"
 #include "project/settings/settings.h"
-#include "project/ui/ide_project_host.h"
+#include "frame/project_area.h"
 
 #include <QApplication>
 #include <cstdlib>

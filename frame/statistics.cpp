@@ -1,6 +1,6 @@
 #include "frame/statistics.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "project/new_project.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/makefile/makefile_generator.h"
 #include "project/project_defaults.h"
 #include "project/project_file_selection.h"

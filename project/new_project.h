@@ -2,7 +2,7 @@
 // by the wizard), the configuration sheet, then the makefile.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "project/project_dialogs.h"
 
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "project/notify.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "platform/ui_services.h"
 
 namespace scrib {

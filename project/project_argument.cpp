@@ -1,6 +1,6 @@
 #include "project/project_argument.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/registry.h"
 #include "project/project_lifecycle.h"
 #include "project/project_transfer.h"

@@ -1,6 +1,6 @@
 #include "project/project_defaults.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/command_line.h"
 #include "project/notify.h"
 #include "project/project_paths.h"

@@ -1,6 +1,6 @@
 #include "project/project_file_selection.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/project_dialogs.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"

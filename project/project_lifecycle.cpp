@@ -1,6 +1,6 @@
 #include "project/project_lifecycle.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/makefile/makefile_command.h"
 #include "project/project_defaults.h"
 #include "project/project_dialogs.h"

@@ -1,6 +1,6 @@
 #include "project/project_transfer.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/registry.h"
 #include "platform/ui_services.h"
 #include "project/notify.h"

@@ -1,6 +1,6 @@
 #include "project/wizard.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/command_line.h"
 #include "project/project_host.h"
 #include "project/project_lifecycle.h"

@@ -1,7 +1,7 @@
 #include "editor/language/comment_scanners.h"
 
 #include "editor/text/document.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <algorithm>
 #include <string_view>

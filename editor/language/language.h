@@ -5,7 +5,7 @@
 
 #include "editor/language/comment_span.h"
 #include "editor/language/keyword_table.h"
-#include "frame/core/memory.h"
+#include "base/memory.h"
 
 #include <array>
 #include <cstdint>

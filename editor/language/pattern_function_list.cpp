@@ -1,7 +1,7 @@
 #include "editor/language/function_entry_maker.h"
 #include "editor/language/function_list_builders.h"
 #include "editor/regex/regex.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <cctype>
 #include <optional>

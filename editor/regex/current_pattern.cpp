@@ -1,7 +1,7 @@
 // The one current expression that search and the function patterns compile
 // and match through.
 #include "editor/regex/regex.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 namespace scrib {
 

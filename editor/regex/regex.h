@@ -13,7 +13,7 @@
 // The first alternative that leads to a match wins.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <array>
 #include <cstdint>

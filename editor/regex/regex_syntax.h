@@ -2,7 +2,7 @@
 // node program and from which it computes the matching hints.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <bitset>
 #include <string>

@@ -6,7 +6,7 @@
 #include "editor/text/caret_moves.h"
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <algorithm>
 

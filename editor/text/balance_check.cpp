@@ -1,7 +1,7 @@
 #include "editor/text/balance_check.h"
 
 #include "editor/text/document.h"
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
-#include "frame/commands/command_ids.h"
-#include "frame/core/report.h"
+#include "base/commands/command_ids.h"
+#include "base/report.h"
 
 #include <algorithm>
 

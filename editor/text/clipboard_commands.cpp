@@ -7,8 +7,8 @@
 #include "editor/text/file_writer.h"
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
-#include "frame/commands/command_ids.h"
-#include "frame/core/report.h"
+#include "base/commands/command_ids.h"
+#include "base/report.h"
 #include "platform/ui_services.h"
 
 namespace scrib {

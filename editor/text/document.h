@@ -6,7 +6,7 @@
 #include "editor/language/comment_span.h"
 #include "editor/language/function_entry.h"
 #include "editor/text/text_line.h"
-#include "frame/core/memory.h"
+#include "base/memory.h"
 
 #include <cstdint>
 #include <string>

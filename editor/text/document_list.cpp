@@ -2,7 +2,7 @@
 
 #include "editor/text/document_save.h"
 #include "editor/text/editor.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/ui_services.h"
 
 namespace scrib {

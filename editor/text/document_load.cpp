@@ -6,7 +6,7 @@
 #include "editor/text/editor.h"
 #include "editor/text/line_reader.h"
 #include "editor/text/primitives.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <cerrno>
 #include <fcntl.h>

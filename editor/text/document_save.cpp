@@ -5,7 +5,7 @@
 #include "editor/text/document_load.h"
 #include "editor/text/editor.h"
 #include "editor/text/file_writer.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <cerrno>
 #include <ctime>

@@ -5,7 +5,7 @@
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 
 #include <optional>
 #include <string>

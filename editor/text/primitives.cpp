@@ -2,7 +2,7 @@
 
 #include "editor/language/comment_scan.h"
 #include "editor/text/editor.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "editor/text/text_line.h"
 
-#include "frame/core/memory.h"
+#include "base/memory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
 #include "editor/text/virtual_keys.h"
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include <cctype>
 #include <string>

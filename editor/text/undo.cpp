@@ -6,7 +6,7 @@
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
 #include "editor/text/virtual_keys.h"
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "editor/view/context_menu_items.h"
 
 #include "editor/language/c_tokens.h"
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <cctype>
 

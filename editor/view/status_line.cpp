@@ -4,7 +4,7 @@
 #include "editor/language/function_list.h"
 #include "editor/text/editor.h"
 #include "editor/view/view_geometry.h"
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 namespace scrib {
 

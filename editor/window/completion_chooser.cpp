@@ -3,7 +3,7 @@
 #include "editor/text/caret_moves.h"
 #include "editor/text/editor.h"
 #include "editor/window/editor_window.h"
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "platform/qt/codepage.h"
 
 #include <QDialog>

@@ -10,9 +10,9 @@
 #include "editor/view/view_geometry.h"
 #include "editor/window/completion_chooser.h"
 #include "editor/window/editor_window.h"
-#include "frame/commands/command_ids.h"
-#include "frame/commands/command_registry.h"
-#include "frame/core/messages.h"
+#include "base/commands/command_ids.h"
+#include "base/commands/command_registry.h"
+#include "base/messages.h"
 #include "platform/ui_services.h"
 
 #include <QApplication>

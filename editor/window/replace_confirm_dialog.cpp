@@ -1,6 +1,6 @@
 #include "editor/window/replace_confirm_dialog.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "platform/qt/codepage.h"
 
 #include <QHBoxLayout>

@@ -10,9 +10,9 @@
 #include "editor/window/editor_window.h"
 #include "editor/window/replace_confirm_dialog.h"
 #include "editor/window/search_dialog.h"
-#include "frame/commands/command_ids.h"
-#include "frame/commands/command_registry.h"
-#include "frame/core/report.h"
+#include "base/commands/command_ids.h"
+#include "base/commands/command_registry.h"
+#include "base/report.h"
 
 #include <algorithm>
 

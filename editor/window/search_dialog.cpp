@@ -1,6 +1,6 @@
 #include "editor/window/search_dialog.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/qt/codepage.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "frame/output/output_window.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "frame/output/list_file.h"
 #include "platform/qt/codepage.h"
 

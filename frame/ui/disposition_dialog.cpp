@@ -1,6 +1,6 @@
 #include "frame/ui/disposition_dialog.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/qt/codepage.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "frame/ui/main_frame.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "frame/output/output_window.h"
 #include "platform/qt/codepage.h"
 #include "platform/qt/virtual_keys_qt.h"

@@ -1,6 +1,6 @@
 #include "project/build/build_commands.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/command_line.h"
 #include "project/build/build_runner.h"
 #include "project/build/build_state.h"

@@ -1,6 +1,6 @@
 #include "project/build/build_runner.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/build/build_job.h"
 #include "project/build/build_state.h"
 #include "project/makefile/makefile_generator.h"

@@ -1,6 +1,6 @@
 #include "project/build/diagnostics_file.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/build/line_wrap.h"
 #include "project/project_paths.h"
 

@@ -1,6 +1,6 @@
 #include "project/makefile/makefile_command.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "project/build/build_state.h"
 #include "project/makefile/makefile_generator.h"
 #include "project/project_host.h"

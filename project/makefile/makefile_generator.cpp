@@ -1,6 +1,6 @@
 #include "project/makefile/makefile_generator.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/build/build_state.h"
 #include "project/makefile/dependency_scanner.h"
 #include "project/makefile/file_kind.h"

@@ -3,7 +3,7 @@
 // Every sequence opens what it needs, reads or writes, and closes all again.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "platform/registry.h"
 
 #include <string>

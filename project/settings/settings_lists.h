@@ -2,8 +2,8 @@
 // of the IDE key with their own layouts. They read and write the open key.
 #pragma once
 
-#include "frame/core/messages.h"
-#include "frame/core/report.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "project/settings/ide_settings.h"
 #include "project/settings/settings_keys.h"
 #include "project/settings/value_formats.h"

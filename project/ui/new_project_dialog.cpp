@@ -1,6 +1,6 @@
 #include "project/ui/new_project_dialog.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/new_project.h"
 #include "project/ui/qt_text.h"
 

@@ -2,7 +2,7 @@
 // labels are Windows-1252, file names are the system's bytes.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "platform/qt/codepage.h"
 
 #include <QString>

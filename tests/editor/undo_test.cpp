@@ -6,7 +6,7 @@
 #include "editor/text/typing.h"
 #include "editor/text/undo.h"
 #include "editor/text/virtual_keys.h"
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 #include "tests/editor/editor_fixture.h"
 
 #include <functional>

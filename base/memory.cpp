@@ -1,7 +1,7 @@
-#include "frame/core/memory.h"
+#include "base/memory.h"
 
-#include "frame/core/messages.h"
-#include "frame/core/report.h"
+#include "base/messages.h"
+#include "base/report.h"
 
 #include <array>
 #include <atomic>

@@ -1,9 +1,9 @@
-#include "project/ui/ide_project_host.h"
+#include "frame/project_area.h"
 
 #include "editor/language/function_entry.h"
 #include "editor/language/function_list.h"
 #include "editor/text/document.h"
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 #include "frame/frame_commands.h"
 #include "frame/ide.h"
 #include "frame/ui/main_frame.h"

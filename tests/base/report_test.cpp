@@ -1,4 +1,4 @@
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "project/ui/qt_project_dialogs.h"
-#include "project/ui/qt_project_host.h"
+#include "frame/qt_project_host.h"
 
 #include <memory>
 

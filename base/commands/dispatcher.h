@@ -3,8 +3,8 @@
 // a chance to redirect a call, records it for Undo, and runs the handler.
 #pragma once
 
-#include "frame/commands/command_registry.h"
-#include "frame/commands/command_table.h"
+#include "base/commands/command_registry.h"
+#include "base/commands/command_table.h"
 
 #include <functional>
 #include <vector>

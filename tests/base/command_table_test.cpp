@@ -1,6 +1,5 @@
-#include "frame/commands/command_ids.h"
-#include "frame/commands/command_table.h"
-#include "frame/commands/menu_table.h"
+#include "base/commands/command_ids.h"
+#include "base/commands/command_table.h"
 #include "platform/virtual_keys.h"
 
 #include <gtest/gtest.h>
@@ -81,19 +80,6 @@ TEST(CommandTable, KeyTexts) {
         EXPECT_EQ(KeyText(c.entry), c.text);
     EXPECT_EQ(MenuItemText("&Save\tCtrl+Q", "Ctrl+S"), "&Save\tCtrl+S");
     EXPECT_EQ(MenuItemText("&Save", ""), "&Save");
-}
-
-TEST(CommandTable, TheMenusAndTheTableAgree) {
-    const CommandTable table;
-    std::set<int> menuIds;
-    for (int id : MenuCommandIds()) {
-        EXPECT_TRUE(menuIds.insert(id).second) << "twice in the menus: " << id;
-        // Ids above 4095 do not fit an entry; every other menu command has one,
-        // so that the no-document rule decides about it.
-        EXPECT_EQ(table.contains(id), id <= 0xFFF) << id;
-    }
-    for (std::uint32_t entry : table.entries())
-        EXPECT_NE(EntryCommand(entry), 0) << "a zero id would end the stored table";
 }
 
 } // namespace

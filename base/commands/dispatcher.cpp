@@ -1,4 +1,4 @@
-#include "frame/commands/dispatcher.h"
+#include "base/commands/dispatcher.h"
 
 namespace scrib {
 

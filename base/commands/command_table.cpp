@@ -1,6 +1,6 @@
-#include "frame/commands/command_table.h"
+#include "base/commands/command_table.h"
 
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 #include "platform/virtual_keys.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "emulator/launch/program_runner.h"
+#include "project/build/program_runner.h"
 
-#include "frame/core/messages.h"
-#include "frame/core/report.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "platform/command_line.h"
 #include "platform/debugapi/terminal.h"
 

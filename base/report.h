@@ -2,7 +2,7 @@
 // Scrib uses; they show themselves through the UI services (platform/ui_services.h).
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "frame/core/memory.h"
+#include "base/memory.h"
 #include "platform/scripted_ui.h"
 
 #include <cstring>

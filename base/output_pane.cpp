@@ -1,4 +1,4 @@
-#include "frame/output/output_pane.h"
+#include "base/output_pane.h"
 
 namespace scrib {
 

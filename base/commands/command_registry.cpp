@@ -1,4 +1,4 @@
-#include "frame/commands/command_registry.h"
+#include "base/commands/command_registry.h"
 
 namespace scrib {
 

@@ -1,5 +1,5 @@
-#include "frame/commands/command_ids.h"
-#include "frame/commands/dispatcher.h"
+#include "base/commands/command_ids.h"
+#include "base/commands/dispatcher.h"
 #include "platform/virtual_keys.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "frame/core/report.h"
+#include "base/report.h"
 
 #include "platform/ui_services.h"
 

@@ -1,4 +1,4 @@
-#include "project/ui/qt_project_host.h"
+#include "frame/qt_project_host.h"
 
 #include "frame/output/output_window.h"
 #include "frame/ui/main_frame.h"

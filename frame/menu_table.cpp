@@ -1,6 +1,6 @@
-#include "frame/commands/menu_table.h"
+#include "frame/menu_table.h"
 
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 
 namespace scrib {
 

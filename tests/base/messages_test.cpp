@@ -1,4 +1,4 @@
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <gtest/gtest.h>
 #include <set>

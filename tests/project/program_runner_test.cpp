@@ -1,12 +1,12 @@
 // The Execute command's runner: a console program in a terminal window that waits
 // for Enter at its end, or, with no terminal, its output line by line; one run at
 // a time.
-#include "emulator/launch/program_runner.h"
+#include "project/build/program_runner.h"
 #include "platform/scripted_ui.h"
-#include "tests/emulator/program_runner.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -19,10 +19,16 @@ namespace fs = std::filesystem;
 using testing_support::ScopedEnvironment;
 using testing_support::TempDir;
 
+// winrun of the compiler root the tests run with.
+std::string winrunPath() {
+    const char* root = std::getenv("SCRIB_ROOT");
+    return std::string(root ? root : "") + "/bin/winrun";
+}
+
 class ProgramRunnerTest : public ::testing::Test {
 protected:
-    ProgramRunnerTest() : runner(emulator::testing::WinrunPath()) {
-        fs::copy_file(emulator::testing::ProgramPath("hello.exe"), directory.path() / "hello.exe");
+    ProgramRunnerTest() : runner(winrunPath()) {
+        fs::copy_file(fs::path(EMULATOR_PROGRAM_DIR) / "hello.exe", directory.path() / "hello.exe");
     }
 
     // A terminal that runs its command at once, its output going to a file, with
