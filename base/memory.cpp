@@ -1,5 +1,6 @@
 #include "base/memory.h"
 
+#include "base/base_messages.h"
 #include "base/messages.h"
 #include "base/report.h"
 

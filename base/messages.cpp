@@ -1,23 +1,14 @@
 #include "base/messages.h"
 
+#include "base/message_table.h"
+
+#include <algorithm>
 #include <cstdarg>
 #include <vector>
 
 namespace scrib {
 
 namespace {
-
-constexpr MessageEntry kMessages[] = {
-#define SCRIB_MESSAGE(id, number, text) {Msg::id, text},
-#include "analysis/analysis_messages.def"
-#include "cms/cms_messages.def"
-#include "debugger/debugger_messages.def"
-#include "editor/editor_messages.def"
-#include "emulator/emulator_messages.def"
-#include "frame/frame_messages.def"
-#include "project/project_messages.def"
-#undef SCRIB_MESSAGE
-};
 
 std::string vformat(const char* format, va_list args) {
     va_list copy;
@@ -36,15 +27,12 @@ std::string vformat(const char* format, va_list args) {
 
 } // namespace
 
-std::span<const MessageEntry> AllMessages() {
-    return kMessages;
-}
-
-std::string_view MessageText(Msg id) {
-    for (const MessageEntry& entry : kMessages)
-        if (entry.id == id)
-            return entry.text;
-    return {};
+std::string_view MessageText(MessageId id) {
+    const std::span<const MessageEntry> table = AllMessages();
+    const auto entry = std::ranges::lower_bound(table, id.number(), {}, &MessageEntry::number);
+    if (!id || entry == table.end() || entry->number != id.number())
+        return {};
+    return entry->text;
 }
 
 namespace detail {

@@ -1,5 +1,6 @@
 #include "base/report.h"
 
+#include "base/base_messages.h"
 #include "platform/ui_services.h"
 
 #include <filesystem>
@@ -19,7 +20,7 @@ void ReportError(std::string_view text) {
     platform::ui().showError(MessageText(Msg::ErrorTitle), text.substr(0, kErrorTextLimit));
 }
 
-void ReportMessage(Msg id) {
+void ReportMessage(MessageId id) {
     ReportError(MessageText(id));
 }
 

@@ -11,7 +11,7 @@ namespace scrib {
 
 // The error box titled "Error"; at most 254 characters of the text are shown.
 void ReportError(std::string_view text);
-void ReportMessage(Msg id);
+void ReportMessage(MessageId id);
 // "[%s]: incorrect file name"
 void ReportBadFileName(std::string_view name);
 // The Yes/No box titled "Information"; true for Yes.

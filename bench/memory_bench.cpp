@@ -1,6 +1,6 @@
 // AllocBlock/FreeBlock against plain new/delete for line-sized blocks.
-#include "bench/support/ratio_reporter.h"
 #include "base/memory.h"
+#include "bench/support/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

@@ -13,7 +13,7 @@ public:
     explicit CmsError(const std::string& message) : std::runtime_error(message) {}
 };
 
-template <typename... Args> [[noreturn]] void Fail(Msg id, const Args&... args) {
+template <typename... Args> [[noreturn]] void Fail(MessageId id, const Args&... args) {
     throw CmsError(MessageFormat(id, args...));
 }
 

@@ -1,9 +1,9 @@
 #include "frame/project_area.h"
 
+#include "base/commands/command_ids.h"
 #include "editor/language/function_entry.h"
 #include "editor/language/function_list.h"
 #include "editor/text/document.h"
-#include "base/commands/command_ids.h"
 #include "frame/frame_commands.h"
 #include "frame/ide.h"
 #include "frame/ui/main_frame.h"

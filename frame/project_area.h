@@ -2,8 +2,8 @@
 // through the Ide, and the area registers its commands with the Ide's dispatcher.
 #pragma once
 
-#include "project/ui/qt_project_dialogs.h"
 #include "frame/qt_project_host.h"
+#include "project/ui/qt_project_dialogs.h"
 
 #include <memory>
 

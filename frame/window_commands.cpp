@@ -1,6 +1,7 @@
 #include "base/commands/command_ids.h"
 #include "base/messages.h"
 #include "frame/frame_commands.h"
+#include "frame/frame_messages.h"
 #include "frame/ide.h"
 #include "frame/statistics.h"
 #include "frame/ui/disposition_dialog.h"

@@ -11,7 +11,7 @@ namespace scrib {
 
 // What the definition dialog says about a name as it is typed: a name already
 // used, a name with a blank, or Msg::None.
-Msg CheckNewProjectName(std::string_view name);
+MessageId CheckNewProjectName(std::string_view name);
 
 // "&Create" of the definition dialog: validates the fields in order, creates the
 // directories, makes the path the current directory, and fills `record` (path,

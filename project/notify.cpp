@@ -1,5 +1,6 @@
 #include "project/notify.h"
 
+#include "base/base_messages.h"
 #include "base/messages.h"
 #include "platform/ui_services.h"
 

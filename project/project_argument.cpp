@@ -3,6 +3,7 @@
 #include "base/report.h"
 #include "platform/registry.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_transfer.h"
 
 #include <algorithm>

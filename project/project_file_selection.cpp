@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "project/project_dialogs.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 #include "project/settings/value_formats.h"

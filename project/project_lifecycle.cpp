@@ -6,6 +6,7 @@
 #include "project/project_dialogs.h"
 #include "project/project_file_selection.h"
 #include "project/project_host.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 #include "project/settings/settings_keys.h"

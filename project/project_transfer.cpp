@@ -7,6 +7,7 @@
 #include "project/project_dialogs.h"
 #include "project/project_host.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 #include "project/settings/settings_keys.h"

@@ -1,7 +1,8 @@
 #include "editor/language/comment_scanners.h"
 
-#include "editor/text/document.h"
 #include "base/report.h"
+#include "editor/editor_messages.h"
+#include "editor/text/document.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,7 +1,8 @@
 // The one current expression that search and the function patterns compile
 // and match through.
-#include "editor/regex/regex.h"
 #include "base/report.h"
+#include "editor/regex/regex.h"
+#include "editor/regex/regex_messages.h"
 
 namespace scrib {
 

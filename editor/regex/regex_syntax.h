@@ -44,7 +44,7 @@ struct SyntaxNode {
 struct ParsedPattern {
     SyntaxNode tree;
     int groupCount = 0;
-    Msg error = Msg::None;
+    MessageId error = Msg::None;
 };
 
 ParsedPattern parsePattern(std::string_view pattern);

@@ -1,7 +1,8 @@
 #include "editor/text/balance_check.h"
 
-#include "editor/text/document.h"
 #include "base/messages.h"
+#include "editor/editor_messages.h"
+#include "editor/text/document.h"
 
 #include <algorithm>
 #include <array>

@@ -3,6 +3,7 @@
 #include "base/report.h"
 #include "platform/process.h"
 #include "project/build/build_state.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 
 #include <chrono>

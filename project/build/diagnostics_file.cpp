@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "project/build/line_wrap.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 
 #include <fstream>

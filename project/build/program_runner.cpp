@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "platform/command_line.h"
 #include "platform/debugapi/terminal.h"
+#include "project/project_messages.h"
 
 #include <cstdlib>
 #include <filesystem>

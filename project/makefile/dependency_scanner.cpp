@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "platform/command_line.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/run_and_wait.h"
 #include "project/settings/settings.h"

@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "project/project_host.h"
 #include "project/project_kind.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/settings/settings.h"
 
 namespace scrib {

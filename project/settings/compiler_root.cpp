@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "platform/registry.h"
+#include "project/project_messages.h"
 #include "project/settings/settings.h"
 #include "project/settings/settings_keys.h"
 

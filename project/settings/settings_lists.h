@@ -29,7 +29,7 @@ bool WriteList(std::string_view countName, std::string_view entryPrefix,
 // one shows `damagedMessage` unless it is Msg::None.
 template <typename Entry>
 std::vector<Entry> ReadList(std::string_view countName, std::string_view entryPrefix,
-                            Msg damagedMessage = Msg::None) {
+                            MessageId damagedMessage = Msg::None) {
     std::vector<Entry> entries;
     const int count = ReadIntSetting(countName, 0);
     std::string text;

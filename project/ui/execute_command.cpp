@@ -1,12 +1,13 @@
 #include "project/ui/execute_command.h"
 
-#include "project/build/program_runner.h"
 #include "base/commands/command_ids.h"
 #include "base/commands/command_registry.h"
 #include "base/messages.h"
-#include "base/report.h"
 #include "base/output_pane.h"
+#include "base/report.h"
 #include "project/build/build_commands.h"
+#include "project/build/program_runner.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 

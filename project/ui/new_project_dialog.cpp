@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "project/new_project.h"
+#include "project/project_messages.h"
 #include "project/ui/qt_text.h"
 
 #include <QCheckBox>

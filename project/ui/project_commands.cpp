@@ -9,6 +9,7 @@
 #include "project/new_project.h"
 #include "project/project_host.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/project_transfer.h"
 #include "project/ui/config/configuration_sheet.h"

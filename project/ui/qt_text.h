@@ -14,7 +14,7 @@ namespace scrib {
 inline QString qtText(std::string_view text) {
     return platform::fromAnsi(text);
 }
-inline QString qtText(Msg id) {
+inline QString qtText(MessageId id) {
     return platform::fromAnsi(MessageText(id));
 }
 inline std::string ansiText(const QString& text) {

@@ -1,24 +1,32 @@
-#include "base/messages.h"
+// Numbers unique and inside their areas are checked when the table compiles;
+// these check the look-up across the areas and the formatting.
+#include "base/base_messages.h"
+#include "base/message_table.h"
+#include "cms/cms_messages.h"
+#include "editor/regex/regex_messages.h"
 
 #include <gtest/gtest.h>
-#include <set>
 
 namespace scrib {
 namespace {
 
-TEST(Messages, NumbersAreUniqueAndTextsPresent) {
-    std::set<std::uint16_t> numbers;
-    for (const MessageEntry& entry : AllMessages()) {
-        EXPECT_TRUE(numbers.insert(static_cast<std::uint16_t>(entry.id)).second)
-            << "number used twice: " << static_cast<int>(entry.id);
-        EXPECT_NE(entry.text, nullptr);
-    }
+TEST(Messages, EveryEntryIsFoundByItsNumber) {
+    for (const MessageEntry& entry : AllMessages())
+        EXPECT_EQ(MessageText(static_cast<Msg::BaseMessage>(entry.number)), entry.text)
+            << entry.number;
 }
 
-TEST(Messages, LookUpByIdAndUnknownGivesEmpty) {
+TEST(Messages, AnAreasIdsNameItsTexts) {
     EXPECT_EQ(MessageText(Msg::ErrorTitle), "Error");
+    EXPECT_EQ(MessageText(Msg::RegexInvalidRange), "Invalid [] range");
+    EXPECT_EQ(MessageText(Msg::CmsCannotCreateDirectory),
+              "Impossible to create the CMS directory %s");
+}
+
+TEST(Messages, NoMessageAndANumberWithoutEntryGiveEmpty) {
     EXPECT_EQ(MessageText(Msg::None), "");
-    EXPECT_EQ(MessageText(static_cast<Msg>(65000)), "");
+    EXPECT_EQ(MessageText(static_cast<Msg::BaseMessage>(99)), "");
+    EXPECT_EQ(MessageText(static_cast<Msg::CmsMessage>(4999)), "");
 }
 
 TEST(Messages, FormatTakesStringsAndNumbers) {

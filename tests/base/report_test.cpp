@@ -1,3 +1,4 @@
+#include "base/base_messages.h"
 #include "base/report.h"
 #include "platform/scripted_ui.h"
 #include "tests/support/temp_dir.h"
@@ -26,7 +27,7 @@ TEST_F(ReportTest, ErrorBoxIsTitledErrorAndCutAt254) {
 }
 
 TEST_F(ReportTest, MessagesAndBadFileNames) {
-    ReportMessage(static_cast<Msg>(65000));
+    ReportMessage(static_cast<Msg::BaseMessage>(99));
     ReportBadFileName("nothing*.c");
     EXPECT_EQ(script.errors(), (std::vector<std::string>{"", "[nothing*.c]: incorrect file name"}));
 }

@@ -1,8 +1,8 @@
 // The Execute command's runner: a console program in a terminal window that waits
 // for Enter at its end, or, with no terminal, its output line by line; one run at
 // a time.
-#include "project/build/program_runner.h"
 #include "platform/scripted_ui.h"
+#include "project/build/program_runner.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
