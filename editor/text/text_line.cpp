@@ -3,6 +3,7 @@
 #include "base/memory.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace scrib {
@@ -34,6 +35,7 @@ void TextLine::Destroy(TextLine* line) {
 }
 
 void TextLine::setLength(int newLength) {
+    assert(newLength >= 0 && newLength <= capacity);
     length = static_cast<std::int16_t>(newLength);
     text()[newLength] = '\0';
 }
