@@ -91,7 +91,7 @@ QRadioButton* NewProjectDialog::typeButton(std::int32_t type) const {
 
 void NewProjectDialog::checkName(const QString& text) {
     const std::string name = ansiText(text);
-    switch (CheckNewProjectName(name)) {
+    switch (CheckNewProjectName(name).number()) {
     case Msg::ProjectAlreadyDefined:
         ReportError(MessageFormat(Msg::ProjectAlreadyDefined, name));
         name_->clear();
