@@ -4,7 +4,7 @@
 #include "bench/support/ratio_reporter.h"
 #include "emulator/api/libraries.h"
 #include "emulator/core/process.h"
-#include "emulator/pe/pe_builder.h"
+#include "formats/pe/pe_builder.h"
 #include "platform/process.h"
 
 #include <benchmark/benchmark.h>

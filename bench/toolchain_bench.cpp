@@ -1,9 +1,9 @@
 // What the CodeView step costs a link, and how fast its output is read back.
 // Runs on the sample objects the tests build (build/tests/toolchain/samples).
 #include "bench/support/ratio_reporter.h"
-#include "debugger/dbginfo/cv_reader.h"
-#include "emulator/pe/pe_directories.h"
-#include "emulator/pe/pe_image.h"
+#include "formats/codeview/cv_reader.h"
+#include "formats/pe/pe_directories.h"
+#include "formats/pe/pe_image.h"
 #include "platform/process.h"
 #include "toolchain/codeview/codeview_builder.h"
 #include "toolchain/codeview/dwarf_info.h"
@@ -15,7 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace pe = emulator::pe;
+namespace pe = formats::pe;
 
 const fs::path kSamples = SCRIB_TOOLCHAIN_SAMPLES_BUILT;
 const fs::path kBin = SCRIB_ROOT_BIN;
@@ -102,7 +102,7 @@ void ReadCodeView(benchmark::State& state) {
     }
     const auto data = pe::DebugData(*image, entries.front());
     for (auto _ : state) {
-        auto info = scrib::cv::CodeViewInfo::parse(*data, error);
+        auto info = formats::cv::CodeViewInfo::parse(*data, error);
         benchmark::DoNotOptimize(info.get());
     }
 }

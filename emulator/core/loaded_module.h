@@ -2,7 +2,7 @@
 // system DLL served by the emulator.
 #pragma once
 
-#include "emulator/pe/pe_image.h"
+#include "formats/pe/pe_image.h"
 
 #include <cstdint>
 #include <map>
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace emulator {
+
+namespace pe = formats::pe;
 
 struct SystemDllImage;
 class SystemLibrary;

@@ -1,9 +1,9 @@
 #include "emulator/core/loader.h"
 
-#include "emulator/pe/pe_directories.h"
-#include "emulator/pe/pe_exports.h"
-#include "emulator/pe/pe_imports.h"
-#include "emulator/pe/pe_relocations.h"
+#include "formats/pe/pe_directories.h"
+#include "formats/pe/pe_exports.h"
+#include "formats/pe/pe_imports.h"
+#include "formats/pe/pe_relocations.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "emulator/core/system_dll_image.h"
 
-#include "emulator/pe/pe_builder.h"
+#include "formats/pe/pe_builder.h"
 
 namespace emulator {
 
@@ -35,7 +35,7 @@ void alignTo(std::vector<std::uint8_t>& bytes, std::uint32_t alignment, std::uin
 } // namespace
 
 SystemDllImage BuildSystemDllImage(const SystemLibrary& library) {
-    using namespace pe;
+    using namespace formats::pe;
     SystemDllImage result;
     ImageBuilder builder(library.preferredBase(), true);
 

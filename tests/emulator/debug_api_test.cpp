@@ -2,9 +2,9 @@
 // debug control, the loader's breakpoint, breakpoints made of 0xCC, single steps,
 // contexts with the x87 state, memory, code protection around a call into a DLL,
 // exceptions passed to the program, break-in, attach, terminate.
-#include "emulator/pe/coff_symbols.h"
-#include "emulator/pe/pe_exports.h"
-#include "emulator/pe/pe_image.h"
+#include "formats/pe/coff_symbols.h"
+#include "formats/pe/pe_exports.h"
+#include "formats/pe/pe_image.h"
 #include "platform/debugapi/winrun_debug_api.h"
 #include "tests/emulator/program_runner.h"
 #include "tests/support/temp_dir.h"
@@ -19,6 +19,7 @@ namespace emulator::testing {
 namespace {
 
 using namespace platform::debugapi;
+namespace pe = formats::pe;
 
 constexpr std::uint32_t kDebugFlags = kDebugProcess | kDebugOnlyThisProcess;
 

@@ -1,9 +1,6 @@
 // The pieces of the CodeView writer whose rules are easy to get wrong: line
-// pairs from line-table rows, frame shapes from machine code, numeric leaves,
-// and the link map.
-#include "debugger/dbginfo/cv_reader.h"
-#include "debugger/dbginfo/cv_types.h"
-#include "toolchain/codeview/cv_record.h"
+// pairs from line-table rows, frame shapes from machine code, and the link map.
+#include "formats/codeview/cv_reader.h"
 #include "toolchain/codeview/line_blocks.h"
 #include "toolchain/codeview/link_map.h"
 #include "toolchain/codeview/machine_code.h"
@@ -53,10 +50,10 @@ TEST(LinePairs, OnePairWhereAStatementsLineBegins) {
     EXPECT_EQ(files[1].end, 0x14u);
 
     // The subsection reads back through the debugger's reader.
-    scrib::cv::SourceModule module;
+    formats::cv::SourceModule module;
     std::string error;
-    ASSERT_TRUE(scrib::cv::ParseSourceModule(cv::SourceModuleSubsection(files, 1, 0x0, 0x20),
-                                             module, error))
+    ASSERT_TRUE(formats::cv::ParseSourceModule(cv::SourceModuleSubsection(files, 1, 0x0, 0x20),
+                                               module, error))
         << error;
     ASSERT_EQ(module.files.size(), 2u);
     EXPECT_EQ(module.starts, std::vector<std::uint32_t>{0x0});
@@ -100,30 +97,6 @@ TEST(FrameShape, PrologueAndEpilogueOfTheCompilersFunctions) {
         EXPECT_EQ(shape.ebpFrame, c.ebpFrame) << c.what;
         EXPECT_EQ(shape.prologueEnd, c.prologueEnd) << c.what;
         EXPECT_EQ(shape.epilogueStart, c.epilogueStart) << c.what;
-    }
-}
-
-TEST(NumericLeaf, SmallestFormThatHoldsTheValueAndReadsBack) {
-    const struct {
-        std::int64_t value;
-        std::vector<std::uint8_t> bytes;
-    } cases[] = {
-        {5, {0x05, 0x00}},
-        {0x7FFF, {0xFF, 0x7F}},
-        {0x8000, {0x02, 0x80, 0x00, 0x80}},
-        {-1, {0x00, 0x80, 0xFF}},
-        {-200, {0x01, 0x80, 0x38, 0xFF}},
-        {70000, {0x03, 0x80, 0x70, 0x11, 0x01, 0x00}},
-        {0x90000000LL, {0x04, 0x80, 0x00, 0x00, 0x00, 0x90}},
-    };
-    for (const auto& c : cases) {
-        cv::RecordBytes body = cv::RecordWriter(0).numeric(c.value).takeBody();
-        const std::vector<std::uint8_t> leaf(body.begin() + 2, body.end());
-        EXPECT_EQ(leaf, c.bytes) << c.value;
-        const auto read = scrib::cv::ReadNumeric(leaf, 0);
-        ASSERT_TRUE(read) << c.value;
-        EXPECT_EQ(std::get<std::int64_t>(read->value), c.value);
-        EXPECT_EQ(read->size, c.bytes.size());
     }
 }
 

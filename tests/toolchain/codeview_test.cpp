@@ -1,11 +1,11 @@
 // The CodeView information moxlnk.exe writes, read by the debugger's rules and
 // checked against what the cross binutils say about the same executable.
-#include "debugger/dbginfo/cv_format.h"
-#include "debugger/dbginfo/cv_reader.h"
-#include "emulator/pe/coff_symbols.h"
-#include "emulator/pe/pe_directories.h"
-#include "emulator/pe/pe_image.h"
-#include "emulator/pe/pe_imports.h"
+#include "formats/codeview/cv_format.h"
+#include "formats/codeview/cv_reader.h"
+#include "formats/pe/coff_symbols.h"
+#include "formats/pe/pe_directories.h"
+#include "formats/pe/pe_image.h"
+#include "formats/pe/pe_imports.h"
 #include "tests/support/temp_dir.h"
 #include "tests/toolchain/codeview_rules.h"
 #include "tests/toolchain/outside_readings.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-namespace cv = scrib::cv;
-namespace pe = emulator::pe;
+namespace cv = formats::cv;
+namespace pe = formats::pe;
 namespace rules = toolchain_testing::rules;
 using toolchain_testing::Samples;
 

@@ -3,7 +3,7 @@
 // global types.
 #pragma once
 
-#include "emulator/pe/pe_image.h"
+#include "formats/pe/pe_image.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,7 @@ struct CodeView {
 // False, with `error`, when the DWARF is damaged. Objects without DWARF add no
 // module; with no module at all the result is empty. Enumerations declared in
 // headers under `systemDirectories` (the compiler's own) give no string constants.
-bool BuildCodeView(const emulator::pe::Image& image, const std::vector<ObjectDebugInfo>& objects,
+bool BuildCodeView(const formats::pe::Image& image, const std::vector<ObjectDebugInfo>& objects,
                    const std::vector<std::string>& systemDirectories, CodeView& result,
                    std::string& error);
 

@@ -1,15 +1,15 @@
 #include "toolchain/codeview/debug_directory.h"
 
 #include "base/replacing_file_writer.h"
-#include "emulator/pe/coff_symbols.h"
-#include "emulator/pe/pe_image.h"
+#include "formats/pe/coff_symbols.h"
+#include "formats/pe/pe_image.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace toolchain::cv {
 
-namespace pe = emulator::pe;
+namespace pe = formats::pe;
 
 namespace {
 

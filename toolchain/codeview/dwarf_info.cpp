@@ -1,6 +1,6 @@
 #include "toolchain/codeview/dwarf_info.h"
 
-#include "toolchain/codeview/byte_cursor.h"
+#include "formats/bytes/byte_reader.h"
 #include "toolchain/codeview/dwarf_constants.h"
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <map>
 
 namespace toolchain::dwarf {
+
+using formats::ByteReader;
 
 namespace {
 
@@ -29,23 +31,23 @@ struct Abbreviation {
 using AbbreviationTable = std::map<std::uint64_t, Abbreviation>;
 
 bool readAbbreviations(Bytes section, std::uint64_t offset, AbbreviationTable& table) {
-    ByteCursor in(section);
+    ByteReader in(section);
     in.seek(offset);
     while (!in.failed()) {
-        const std::uint64_t code = in.uleb();
+        const std::uint64_t code = in.readUleb();
         if (code == 0)
             return !in.failed();
         Abbreviation& abbreviation = table[code];
-        abbreviation.tag = static_cast<std::uint16_t>(in.uleb());
-        abbreviation.hasChildren = in.u8() != 0;
+        abbreviation.tag = static_cast<std::uint16_t>(in.readUleb());
+        abbreviation.hasChildren = in.readU8() != 0;
         for (;;) {
-            const auto name = static_cast<std::uint16_t>(in.uleb());
-            const auto form = static_cast<std::uint16_t>(in.uleb());
+            const auto name = static_cast<std::uint16_t>(in.readUleb());
+            const auto form = static_cast<std::uint16_t>(in.readUleb());
             if (in.failed())
                 return false;
             if (name == 0 && form == 0)
                 break;
-            const std::int64_t implicitConst = form == DW_FORM_implicit_const ? in.sleb() : 0;
+            const std::int64_t implicitConst = form == DW_FORM_implicit_const ? in.readSleb() : 0;
             abbreviation.attributes.push_back({name, form, implicitConst});
         }
     }
@@ -53,9 +55,9 @@ bool readAbbreviations(Bytes section, std::uint64_t offset, AbbreviationTable& t
 }
 
 std::string_view stringAt(Bytes section, std::uint64_t offset, bool& ok) {
-    ByteCursor in(section);
+    ByteReader in(section);
     in.seek(offset);
-    const std::string_view text = in.cString();
+    const std::string_view text = in.readCString();
     ok = ok && !in.failed();
     return text;
 }
@@ -65,11 +67,11 @@ public:
     UnitReader(const Sections& sections, Unit& unit, std::string& error)
         : sections_(sections), unit_(unit), error_(error) {}
 
-    bool readEntries(ByteCursor& in, const AbbreviationTable& abbreviations) {
+    bool readEntries(ByteReader& in, const AbbreviationTable& abbreviations) {
         std::vector<std::uint32_t> parents;
         while (in.position() < unit_.end && !in.failed()) {
             const std::uint64_t offset = in.position();
-            const std::uint64_t code = in.uleb();
+            const std::uint64_t code = in.readUleb();
             if (code == 0) {
                 if (!parents.empty())
                     parents.pop_back();
@@ -114,30 +116,30 @@ private:
         return text;
     }
 
-    bool readValue(ByteCursor& in, std::uint16_t form, std::int64_t implicitConst,
+    bool readValue(ByteReader& in, std::uint16_t form, std::int64_t implicitConst,
                    AttributeValue& value) {
         value.form = form;
         bool stringOk = true;
         switch (form) {
         case DW_FORM_addr:
-            value.value = in.unsignedOfSize(unit_.addressSize);
+            value.value = in.readUnsigned(unit_.addressSize);
             break;
         case DW_FORM_data1:
         case DW_FORM_ref1:
         case DW_FORM_flag:
         case DW_FORM_strx1:
         case DW_FORM_addrx1:
-            value.value = in.u8();
+            value.value = in.readU8();
             break;
         case DW_FORM_data2:
         case DW_FORM_ref2:
         case DW_FORM_strx2:
         case DW_FORM_addrx2:
-            value.value = in.u16();
+            value.value = in.readU16();
             break;
         case DW_FORM_strx3:
         case DW_FORM_addrx3:
-            value.value = in.unsignedOfSize(3);
+            value.value = in.readUnsigned(3);
             break;
         case DW_FORM_data4:
         case DW_FORM_ref4:
@@ -146,19 +148,19 @@ private:
         case DW_FORM_addrx4:
         case DW_FORM_ref_sup4:
         case DW_FORM_strp_sup:
-            value.value = in.u32();
+            value.value = in.readU32();
             break;
         case DW_FORM_data8:
         case DW_FORM_ref8:
         case DW_FORM_ref_sig8:
         case DW_FORM_ref_sup8:
-            value.value = in.u64();
+            value.value = in.readU64();
             break;
         case DW_FORM_data16:
-            value.block = in.bytes(16);
+            value.block = in.readBytes(16);
             break;
         case DW_FORM_sdata:
-            value.signedValue = in.sleb();
+            value.signedValue = in.readSleb();
             value.value = static_cast<std::uint64_t>(value.signedValue);
             break;
         case DW_FORM_udata:
@@ -167,7 +169,7 @@ private:
         case DW_FORM_addrx:
         case DW_FORM_loclistx:
         case DW_FORM_rnglistx:
-            value.value = in.uleb();
+            value.value = in.readUleb();
             break;
         case DW_FORM_implicit_const:
             value.signedValue = implicitConst;
@@ -177,34 +179,34 @@ private:
             value.value = 1;
             break;
         case DW_FORM_ref_addr:
-            value.value = unit_.version <= 2 ? in.unsignedOfSize(unit_.addressSize) : in.u32();
+            value.value = unit_.version <= 2 ? in.readUnsigned(unit_.addressSize) : in.readU32();
             break;
         case DW_FORM_string:
-            value.string = in.cString();
+            value.string = in.readCString();
             break;
         case DW_FORM_strp:
-            value.value = in.u32();
+            value.value = in.readU32();
             value.string = stringAt(sections_.str, value.value, stringOk);
             break;
         case DW_FORM_line_strp:
-            value.value = in.u32();
+            value.value = in.readU32();
             value.string = stringAt(sections_.lineStr, value.value, stringOk);
             break;
         case DW_FORM_exprloc:
         case DW_FORM_block:
-            value.block = in.bytes(in.uleb());
+            value.block = in.readBytes(in.readUleb());
             break;
         case DW_FORM_block1:
-            value.block = in.bytes(in.u8());
+            value.block = in.readBytes(in.readU8());
             break;
         case DW_FORM_block2:
-            value.block = in.bytes(in.u16());
+            value.block = in.readBytes(in.readU16());
             break;
         case DW_FORM_block4:
-            value.block = in.bytes(in.u32());
+            value.block = in.readBytes(in.readU32());
             break;
         case DW_FORM_indirect: {
-            const auto actual = static_cast<std::uint16_t>(in.uleb());
+            const auto actual = static_cast<std::uint16_t>(in.readUleb());
             if (actual == DW_FORM_indirect || actual == DW_FORM_implicit_const)
                 return fail("an indirect form names itself");
             return readValue(in, actual, 0, value);
@@ -236,9 +238,9 @@ private:
                 case DW_FORM_strx2:
                 case DW_FORM_strx3:
                 case DW_FORM_strx4: {
-                    ByteCursor table(sections_.strOffsets);
+                    ByteReader table(sections_.strOffsets);
                     table.seek((strBase ? strBase->value : 8) + value.value * 4);
-                    const std::uint32_t offset = table.u32();
+                    const std::uint32_t offset = table.readU32();
                     bool ok = !table.failed();
                     value.string = stringAt(sections_.str, offset, ok);
                     if (!ok)
@@ -250,9 +252,9 @@ private:
                 case DW_FORM_addrx2:
                 case DW_FORM_addrx3:
                 case DW_FORM_addrx4: {
-                    ByteCursor table(sections_.addr);
+                    ByteReader table(sections_.addr);
                     table.seek((addrBase ? addrBase->value : 8) + value.value * unit_.addressSize);
-                    value.value = table.unsignedOfSize(unit_.addressSize);
+                    value.value = table.readUnsigned(unit_.addressSize);
                     if (table.failed())
                         return fail("an address index lies outside the address table");
                     value.form = DW_FORM_addr;
@@ -296,13 +298,13 @@ const Die* Unit::entryAt(std::uint64_t entryOffset) const {
 bool ReadUnits(const Sections& sections, std::uint64_t begin, std::uint64_t end,
                std::vector<Unit>& units, std::string& error) {
     std::map<std::uint64_t, AbbreviationTable> abbreviationTables;
-    ByteCursor in(sections.info);
+    ByteReader in(sections.info);
     in.seek(begin);
     end = std::min<std::uint64_t>(end, sections.info.size());
     while (in.position() < end && !in.failed()) {
         Unit unit;
         unit.offset = in.position();
-        const std::uint32_t length = in.u32();
+        const std::uint32_t length = in.readU32();
         if (length == kDwarf64Escape) {
             error = "64-bit DWARF is not supported";
             return false;
@@ -312,17 +314,17 @@ bool ReadUnits(const Sections& sections, std::uint64_t begin, std::uint64_t end,
             error = "damaged DWARF: a unit runs past the end of .debug_info";
             return false;
         }
-        unit.version = in.u16();
+        unit.version = in.readU16();
         std::uint64_t abbreviationOffset = 0;
         bool compileUnit = true;
         if (unit.version >= 5) {
-            const std::uint8_t type = in.u8();
+            const std::uint8_t type = in.readU8();
             compileUnit = type == DW_UT_compile || type == DW_UT_partial;
-            unit.addressSize = in.u8();
-            abbreviationOffset = in.u32();
+            unit.addressSize = in.readU8();
+            abbreviationOffset = in.readU32();
         } else {
-            abbreviationOffset = in.u32();
-            unit.addressSize = in.u8();
+            abbreviationOffset = in.readU32();
+            unit.addressSize = in.readU8();
         }
         if (in.failed() || unit.version < 2 || unit.version > 5 || unit.addressSize == 0 ||
             unit.addressSize > 8) {
@@ -432,11 +434,11 @@ bool ReadRanges(const Sections& sections, const Unit& unit, const AttributeValue
         size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
 
     if (unit.version < 5) {
-        ByteCursor in(sections.ranges);
+        ByteReader in(sections.ranges);
         in.seek(ranges.value);
         while (!in.failed()) {
-            const std::uint64_t begin = in.unsignedOfSize(size);
-            const std::uint64_t end = in.unsignedOfSize(size);
+            const std::uint64_t begin = in.readUnsigned(size);
+            const std::uint64_t end = in.readUnsigned(size);
             if (in.failed())
                 return false;
             if (begin == 0 && end == 0)
@@ -452,10 +454,10 @@ bool ReadRanges(const Sections& sections, const Unit& unit, const AttributeValue
     std::uint64_t offset = ranges.value;
     if (ranges.form == DW_FORM_rnglistx) {
         const AttributeValue* listsBase = root.find(DW_AT_rnglists_base);
-        ByteCursor table(sections.rngLists);
+        ByteReader table(sections.rngLists);
         const std::uint64_t tableBase = listsBase ? listsBase->value : 12;
         table.seek(tableBase + ranges.value * 4);
-        offset = tableBase + table.u32();
+        offset = tableBase + table.readU32();
         if (table.failed())
             return false;
     }
@@ -469,29 +471,29 @@ bool ReadRanges(const Sections& sections, const Unit& unit, const AttributeValue
         DW_RLE_start_end = 6,
         DW_RLE_start_length = 7,
     };
-    ByteCursor in(sections.rngLists);
+    ByteReader in(sections.rngLists);
     in.seek(offset);
     while (!in.failed()) {
-        switch (in.u8()) {
+        switch (in.readU8()) {
         case DW_RLE_end_of_list:
             return !in.failed();
         case DW_RLE_base_address:
-            base = in.unsignedOfSize(size);
+            base = in.readUnsigned(size);
             break;
         case DW_RLE_offset_pair: {
-            const std::uint64_t begin = in.uleb();
-            const std::uint64_t end = in.uleb();
+            const std::uint64_t begin = in.readUleb();
+            const std::uint64_t end = in.readUleb();
             out.push_back({base + begin, base + end});
             break;
         }
         case DW_RLE_start_end: {
-            const std::uint64_t begin = in.unsignedOfSize(size);
-            out.push_back({begin, in.unsignedOfSize(size)});
+            const std::uint64_t begin = in.readUnsigned(size);
+            out.push_back({begin, in.readUnsigned(size)});
             break;
         }
         case DW_RLE_start_length: {
-            const std::uint64_t begin = in.unsignedOfSize(size);
-            out.push_back({begin, begin + in.uleb()});
+            const std::uint64_t begin = in.readUnsigned(size);
+            out.push_back({begin, begin + in.readUleb()});
             break;
         }
         default: // the indexed forms need .debug_addr, which linked images do not use

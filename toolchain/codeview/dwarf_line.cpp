@@ -1,11 +1,13 @@
 #include "toolchain/codeview/dwarf_line.h"
 
-#include "toolchain/codeview/byte_cursor.h"
+#include "formats/bytes/byte_reader.h"
 #include "toolchain/codeview/dwarf_constants.h"
 
 #include <filesystem>
 
 namespace toolchain::dwarf {
+
+using formats::ByteReader;
 
 namespace {
 
@@ -42,44 +44,44 @@ struct EntryFormat {
 };
 
 // One directory or file entry of a version 5 header: its path and directory index.
-bool readEntry(ByteCursor& in, const Sections& sections, const std::vector<EntryFormat>& formats,
+bool readEntry(ByteReader& in, const Sections& sections, const std::vector<EntryFormat>& formats,
                std::string& path, std::uint64_t& directory) {
     for (const EntryFormat& format : formats) {
         std::string_view text;
         std::uint64_t number = 0;
         switch (format.form) {
         case DW_FORM_string:
-            text = in.cString();
+            text = in.readCString();
             break;
         case DW_FORM_line_strp:
         case DW_FORM_strp: {
-            ByteCursor strings(format.form == DW_FORM_line_strp ? sections.lineStr : sections.str);
-            strings.seek(in.u32());
-            text = strings.cString();
+            ByteReader strings(format.form == DW_FORM_line_strp ? sections.lineStr : sections.str);
+            strings.seek(in.readU32());
+            text = strings.readCString();
             if (strings.failed())
                 return false;
             break;
         }
         case DW_FORM_udata:
-            number = in.uleb();
+            number = in.readUleb();
             break;
         case DW_FORM_data1:
-            number = in.u8();
+            number = in.readU8();
             break;
         case DW_FORM_data2:
-            number = in.u16();
+            number = in.readU16();
             break;
         case DW_FORM_data4:
-            number = in.u32();
+            number = in.readU32();
             break;
         case DW_FORM_data8:
-            number = in.u64();
+            number = in.readU64();
             break;
         case DW_FORM_data16:
             in.skip(16);
             break;
         case DW_FORM_block:
-            in.skip(in.uleb());
+            in.skip(in.readUleb());
             break;
         default:
             return false;
@@ -92,11 +94,11 @@ bool readEntry(ByteCursor& in, const Sections& sections, const std::vector<Entry
     return !in.failed();
 }
 
-bool readFormats(ByteCursor& in, std::vector<EntryFormat>& formats) {
-    const std::uint8_t count = in.u8();
+bool readFormats(ByteReader& in, std::vector<EntryFormat>& formats) {
+    const std::uint8_t count = in.readU8();
     for (std::uint8_t i = 0; i < count; ++i) {
-        const std::uint64_t type = in.uleb();
-        formats.push_back({type, in.uleb()});
+        const std::uint64_t type = in.readUleb();
+        formats.push_back({type, in.readUleb()});
     }
     return !in.failed();
 }
@@ -110,41 +112,41 @@ bool ReadLineTable(const Sections& sections, std::uint64_t offset, std::string_v
                 what;
         return false;
     };
-    ByteCursor in(sections.line);
+    ByteReader in(sections.line);
     in.seek(offset);
-    const std::uint32_t length = in.u32();
+    const std::uint32_t length = in.readU32();
     const std::uint64_t end = offset + 4 + std::uint64_t{length};
     if (in.failed() || length == 0xffffffff || end > sections.line.size())
         return fail("its length runs past the section");
-    const std::uint16_t version = in.u16();
+    const std::uint16_t version = in.readU16();
     if (version < 2 || version > 5)
         return fail("unknown version");
     std::uint8_t addressSize = 4;
     if (version >= 5) {
-        addressSize = in.u8();
-        in.u8(); // segment selector size
+        addressSize = in.readU8();
+        in.readU8(); // segment selector size
     }
-    const std::uint32_t headerLength = in.u32();
+    const std::uint32_t headerLength = in.readU32();
     const std::uint64_t programStart = in.position() + headerLength;
-    const std::uint8_t minimumInstructionLength = in.u8();
+    const std::uint8_t minimumInstructionLength = in.readU8();
     if (version >= 4)
-        in.u8(); // maximum operations per instruction: 1 on x86
-    const bool defaultIsStatement = in.u8() != 0;
-    const auto lineBase = static_cast<std::int8_t>(in.u8());
-    const std::uint8_t lineRange = in.u8();
-    const std::uint8_t opcodeBase = in.u8();
+        in.readU8(); // maximum operations per instruction: 1 on x86
+    const bool defaultIsStatement = in.readU8() != 0;
+    const auto lineBase = static_cast<std::int8_t>(in.readU8());
+    const std::uint8_t lineRange = in.readU8();
+    const std::uint8_t opcodeBase = in.readU8();
     if (in.failed() || lineRange == 0 || opcodeBase == 0 || programStart > end)
         return fail("unreadable header");
     std::vector<std::uint8_t> operandCounts(opcodeBase, 0);
     for (std::uint8_t i = 1; i < opcodeBase; ++i)
-        operandCounts[i] = in.u8();
+        operandCounts[i] = in.readU8();
 
     std::vector<std::string> directories;
     if (version >= 5) {
         std::vector<EntryFormat> formats;
         if (!readFormats(in, formats))
             return fail("unreadable directory formats");
-        const std::uint64_t count = in.uleb();
+        const std::uint64_t count = in.readUleb();
         for (std::uint64_t i = 0; i < count && !in.failed(); ++i) {
             std::string path;
             std::uint64_t unused = 0;
@@ -155,7 +157,7 @@ bool ReadLineTable(const Sections& sections, std::uint64_t offset, std::string_v
         formats.clear();
         if (!readFormats(in, formats))
             return fail("unreadable file formats");
-        const std::uint64_t files = in.uleb();
+        const std::uint64_t files = in.readUleb();
         for (std::uint64_t i = 0; i < files && !in.failed(); ++i) {
             std::string path;
             std::uint64_t directory = 0;
@@ -166,15 +168,15 @@ bool ReadLineTable(const Sections& sections, std::uint64_t offset, std::string_v
         }
     } else {
         directories.emplace_back(compDir);
-        for (std::string_view directory = in.cString(); !directory.empty() && !in.failed();
-             directory = in.cString())
+        for (std::string_view directory = in.readCString(); !directory.empty() && !in.failed();
+             directory = in.readCString())
             directories.push_back(joinPath(compDir, directory));
         table.files.emplace_back(); // file numbers start at 1
-        for (std::string_view name = in.cString(); !name.empty() && !in.failed();
-             name = in.cString()) {
-            const std::uint64_t directory = in.uleb();
-            in.uleb(); // modification time
-            in.uleb(); // length
+        for (std::string_view name = in.readCString(); !name.empty() && !in.failed();
+             name = in.readCString()) {
+            const std::uint64_t directory = in.readUleb();
+            in.readUleb(); // modification time
+            in.readUleb(); // length
             table.files.push_back(
                 joinPath(directory < directories.size() ? directories[directory] : compDir, name));
         }
@@ -192,7 +194,7 @@ bool ReadLineTable(const Sections& sections, std::uint64_t offset, std::string_v
     };
     reset();
     while (in.position() < end && !in.failed()) {
-        const std::uint8_t opcode = in.u8();
+        const std::uint8_t opcode = in.readU8();
         if (opcode >= opcodeBase) {
             const unsigned adjusted = opcode - opcodeBase;
             state.address += (adjusted / lineRange) * minimumInstructionLength;
@@ -202,23 +204,23 @@ bool ReadLineTable(const Sections& sections, std::uint64_t offset, std::string_v
         }
         switch (opcode) {
         case 0: {
-            const std::uint64_t size = in.uleb();
+            const std::uint64_t size = in.readUleb();
             const std::uint64_t next = in.position() + size;
             if (size == 0 || next > end)
                 return fail("an extended opcode runs past the program");
-            switch (in.u8()) {
+            switch (in.readU8()) {
             case DW_LNE_end_sequence:
                 state.endSequence = true;
                 table.rows.push_back(state);
                 reset();
                 break;
             case DW_LNE_set_address:
-                state.address = in.unsignedOfSize(
-                    static_cast<unsigned>(size - 1 <= 8 ? size - 1 : addressSize));
+                state.address =
+                    in.readUnsigned(static_cast<unsigned>(size - 1 <= 8 ? size - 1 : addressSize));
                 break;
             case DW_LNE_define_file: {
-                const std::string_view name = in.cString();
-                const std::uint64_t directory = in.uleb();
+                const std::string_view name = in.readCString();
+                const std::uint64_t directory = in.readUleb();
                 table.files.push_back(joinPath(
                     directory < directories.size() ? directories[directory] : compDir, name));
                 break;
@@ -233,13 +235,13 @@ bool ReadLineTable(const Sections& sections, std::uint64_t offset, std::string_v
             table.rows.push_back(state);
             break;
         case DW_LNS_advance_pc:
-            state.address += in.uleb() * minimumInstructionLength;
+            state.address += in.readUleb() * minimumInstructionLength;
             break;
         case DW_LNS_advance_line:
-            state.line = static_cast<std::uint32_t>(state.line + in.sleb());
+            state.line = static_cast<std::uint32_t>(state.line + in.readSleb());
             break;
         case DW_LNS_set_file:
-            state.file = static_cast<std::uint32_t>(in.uleb());
+            state.file = static_cast<std::uint32_t>(in.readUleb());
             break;
         case DW_LNS_negate_stmt:
             state.isStatement = !state.isStatement;
@@ -248,11 +250,11 @@ bool ReadLineTable(const Sections& sections, std::uint64_t offset, std::string_v
             state.address += ((255u - opcodeBase) / lineRange) * minimumInstructionLength;
             break;
         case DW_LNS_fixed_advance_pc:
-            state.address += in.u16();
+            state.address += in.readU16();
             break;
         default: // set_column, basic_block, prologue_end and the unknown ones
             for (std::uint8_t i = 0; i < operandCounts[opcode]; ++i)
-                in.uleb();
+                in.readUleb();
             break;
         }
     }

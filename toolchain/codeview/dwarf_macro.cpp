@@ -1,6 +1,6 @@
 #include "toolchain/codeview/dwarf_macro.h"
 
-#include "toolchain/codeview/byte_cursor.h"
+#include "formats/bytes/byte_reader.h"
 #include "toolchain/codeview/dwarf_constants.h"
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <set>
 
 namespace toolchain::dwarf {
+
+using formats::ByteReader;
 
 namespace {
 
@@ -33,41 +35,41 @@ public:
     bool read(std::uint64_t offset, int depth, std::string& error) {
         if (depth > kMaxImportDepth || !visiting_.insert(offset).second)
             return fail("macro imports go round in a circle", error);
-        ByteCursor in(sections_.macro);
+        ByteReader in(sections_.macro);
         in.seek(offset);
-        in.u16(); // version
-        const std::uint8_t flags = in.u8();
+        in.readU16(); // version
+        const std::uint8_t flags = in.readU8();
         if (flags & 1)
             return fail("64-bit macro information", error);
         if (flags & 2)
-            in.u32(); // the line table's offset
+            in.readU32(); // the line table's offset
         std::map<std::uint8_t, std::vector<std::uint8_t>> operandForms;
         if (flags & 4) {
-            const std::uint8_t count = in.u8();
+            const std::uint8_t count = in.readU8();
             for (std::uint8_t i = 0; i < count && !in.failed(); ++i) {
-                const std::uint8_t opcode = in.u8();
+                const std::uint8_t opcode = in.readU8();
                 std::vector<std::uint8_t>& forms = operandForms[opcode];
-                for (std::uint64_t n = in.uleb(); n > 0 && !in.failed(); --n)
-                    forms.push_back(in.u8());
+                for (std::uint64_t n = in.readUleb(); n > 0 && !in.failed(); --n)
+                    forms.push_back(in.readU8());
             }
         }
         while (!in.failed()) {
-            const std::uint8_t opcode = in.u8();
+            const std::uint8_t opcode = in.readU8();
             if (opcode == 0)
                 break;
             switch (opcode) {
             case DW_MACRO_define:
             case DW_MACRO_undef: {
-                in.uleb();
-                apply(opcode == DW_MACRO_define, in.cString());
+                in.readUleb();
+                apply(opcode == DW_MACRO_define, in.readCString());
                 break;
             }
             case DW_MACRO_define_strp:
             case DW_MACRO_undef_strp: {
-                in.uleb();
-                ByteCursor strings(sections_.str);
-                strings.seek(in.u32());
-                const std::string_view text = strings.cString();
+                in.readUleb();
+                ByteReader strings(sections_.str);
+                strings.seek(in.readU32());
+                const std::string_view text = strings.readCString();
                 if (strings.failed())
                     return fail("a macro names a string outside .debug_str", error);
                 apply(opcode == DW_MACRO_define_strp, text);
@@ -75,12 +77,12 @@ public:
             }
             case DW_MACRO_define_strx:
             case DW_MACRO_undef_strx:
-                in.uleb();
-                in.uleb(); // needs the unit's string offsets base; such macros are left out
+                in.readUleb();
+                in.readUleb(); // needs the unit's string offsets base; such macros are left out
                 break;
             case DW_MACRO_start_file: {
-                in.uleb();
-                const std::uint64_t file = in.uleb();
+                in.readUleb();
+                const std::uint64_t file = in.readUleb();
                 files_.push_back(file < lines_.files.size() ? lines_.files[file] : std::string());
                 break;
             }
@@ -89,7 +91,7 @@ public:
                     files_.pop_back();
                 break;
             case DW_MACRO_import: {
-                const std::uint32_t target = in.u32();
+                const std::uint32_t target = in.readU32();
                 if (!in.failed() && !read(target, depth + 1, error))
                     return false;
                 break;
@@ -125,7 +127,7 @@ private:
         return false;
     }
 
-    static bool skipForm(ByteCursor& in, std::uint8_t form) {
+    static bool skipForm(ByteReader& in, std::uint8_t form) {
         switch (form) {
         case DW_FORM_data1:
         case DW_FORM_flag:
@@ -146,13 +148,13 @@ private:
         case DW_FORM_udata:
         case DW_FORM_sdata:
         case DW_FORM_strx:
-            in.uleb();
+            in.readUleb();
             return true;
         case DW_FORM_string:
-            in.cString();
+            in.readCString();
             return true;
         case DW_FORM_block:
-            in.skip(in.uleb());
+            in.skip(in.readUleb());
             return true;
         default:
             return false;

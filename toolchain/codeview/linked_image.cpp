@@ -2,7 +2,7 @@
 
 namespace toolchain::cv {
 
-namespace pe = emulator::pe;
+namespace pe = formats::pe;
 
 std::string_view Undecorated(std::string_view name) {
     if (name.starts_with("_"))

@@ -3,8 +3,8 @@
 // names the linker's COFF symbol table gives functions (_main, _f@8).
 #pragma once
 
-#include "emulator/pe/coff_symbols.h"
-#include "emulator/pe/pe_image.h"
+#include "formats/pe/coff_symbols.h"
+#include "formats/pe/pe_image.h"
 #include "toolchain/codeview/dwarf_info.h"
 
 #include <cstdint>
@@ -25,7 +25,7 @@ struct SectionOffset {
 class LinkedImage {
 public:
     // False, with `error`, when the symbol table is damaged.
-    bool open(const emulator::pe::Image& image, std::string& error);
+    bool open(const formats::pe::Image& image, std::string& error);
 
     dwarf::Sections dwarfSections() const { return sections_; }
     // The address procedures and lines are counted from: image base + BaseOfCode.
@@ -39,7 +39,7 @@ public:
     std::string procedureName(std::uint64_t address, std::string_view name) const;
 
 private:
-    const emulator::pe::Image* image_ = nullptr;
+    const formats::pe::Image* image_ = nullptr;
     dwarf::Sections sections_;
     std::multimap<std::uint32_t, std::string> namesByRva_;
 };

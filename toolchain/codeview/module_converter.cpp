@@ -1,6 +1,7 @@
 #include "toolchain/codeview/module_converter.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
+#include "formats/codeview/cv_symbols.h"
 #include "toolchain/codeview/dwarf_constants.h"
 #include "toolchain/codeview/dwarf_line.h"
 #include "toolchain/codeview/dwarf_location.h"
@@ -15,7 +16,7 @@
 
 namespace toolchain::cv {
 
-namespace format = scrib::cv;
+namespace format = formats::cv;
 using namespace toolchain::dwarf;
 
 struct ModuleConverter::Procedure {
@@ -87,12 +88,12 @@ bool ModuleConverter::convert(const Unit& unit, const std::string& objectName, C
     out = ConvertedModule();
     out.name = objectName;
     out_ = &out;
-    SymbolStream stream(true);
+    format::SymbolStream stream(true);
     stream_ = &stream;
 
     const Die& root = unit.root();
     if (const AttributeValue* producer = root.find(DW_AT_producer)) {
-        stream.add(RecordWriter(format::S_COMPILE)
+        stream.add(format::RecordWriter(format::S_COMPILE)
                        .u8(format::kMachine80386)
                        .u8(0) // language C
                        .u8(0)
@@ -205,19 +206,15 @@ void ModuleConverter::emitProcedure(const Unit& unit, const Procedure& procedure
     const bool external = description.has(DW_AT_external) || die.has(DW_AT_external);
     const std::optional<SectionOffset> where = image_.sectionOffset(start);
 
-    stream_->openScope(RecordWriter(external ? format::S_GPROC32 : format::S_LPROC32)
-                           .u32(0) // parent
-                           .u32(0) // end
-                           .u32(0) // next
-                           .u32(length)
-                           .u32(debugStart)
-                           .u32(debugEnd)
-                           .u32(static_cast<std::uint32_t>(start - image_.codeBase()))
-                           .u16(where ? where->section : 1)
-                           .u16(type)
-                           .u8(0)
-                           .name(name)
-                           .finishSymbol());
+    stream_->openScope(
+        format::EncodeProcedure({.length = length,
+                                 .debugStart = debugStart,
+                                 .debugEnd = debugEnd,
+                                 .offset = static_cast<std::uint32_t>(start - image_.codeBase()),
+                                 .segment = where ? where->section : std::uint16_t{1},
+                                 .type = type,
+                                 .name = name},
+                                external ? format::S_GPROC32 : format::S_LPROC32));
 
     std::optional<std::int64_t> frameDelta;
     const Die* frameBaseOwner = die.has(DW_AT_frame_base) ? &die : &description;
@@ -255,7 +252,7 @@ void ModuleConverter::emitScope(const Unit& unit, const Die& scope,
                 continue;
             }
             stream_->openScope(
-                RecordWriter(format::S_BLOCK32)
+                format::RecordWriter(format::S_BLOCK32)
                     .u32(0)
                     .u32(0)
                     .u32(static_cast<std::uint32_t>(range->end - range->begin))
@@ -287,7 +284,7 @@ void ModuleConverter::emitVariable(const Unit& unit, const Die& variable,
         case Location::Kind::FrameOffset:
             if (!frameDelta)
                 break;
-            stream_->add(RecordWriter(format::S_BPREL32)
+            stream_->add(format::RecordWriter(format::S_BPREL32)
                              .u32(static_cast<std::uint32_t>(location->offset + *frameDelta))
                              .u16(type)
                              .name(name)
@@ -296,7 +293,7 @@ void ModuleConverter::emitVariable(const Unit& unit, const Die& variable,
         case Location::Kind::RegisterOffset:
             if (location->registerNumber != kRegisterEbp)
                 break;
-            stream_->add(RecordWriter(format::S_BPREL32)
+            stream_->add(format::RecordWriter(format::S_BPREL32)
                              .u32(static_cast<std::uint32_t>(location->offset))
                              .u16(type)
                              .name(name)
@@ -306,7 +303,7 @@ void ModuleConverter::emitVariable(const Unit& unit, const Die& variable,
             if (location->registerNumber > kRegisterEdi)
                 break;
             stream_->add(
-                RecordWriter(format::S_REGISTER)
+                format::RecordWriter(format::S_REGISTER)
                     .u16(type)
                     .u16(static_cast<std::uint16_t>(format::CV_REG_EAX + location->registerNumber))
                     .name(name)
@@ -336,12 +333,13 @@ void ModuleConverter::emitData(const Unit& unit, const Die& variable) {
         return;
     const bool global =
         (description.has(DW_AT_external) || variable.has(DW_AT_external)) && variable.parent == 0;
-    RecordBytes record = RecordWriter(global ? format::S_GDATA32 : format::S_LDATA32)
-                             .u32(where->offset)
-                             .u16(where->section)
-                             .u16(types_.typeOf(description))
-                             .name(description.name())
-                             .finishSymbol();
+    format::RecordBytes record =
+        format::RecordWriter(global ? format::S_GDATA32 : format::S_LDATA32)
+            .u32(where->offset)
+            .u16(where->section)
+            .u16(types_.typeOf(description))
+            .name(description.name())
+            .finishSymbol();
     if (global)
         out_->globalData.push_back(std::move(record));
     else
@@ -373,7 +371,7 @@ void ModuleConverter::emitConstants(const Unit& unit, const LineTable& lines) {
         if (!number)
             continue;
         const Die& enumeration = unit.entries[entry.parent];
-        stream_->add(RecordWriter(format::S_CONSTANT)
+        stream_->add(format::RecordWriter(format::S_CONSTANT)
                          .u16(types_.typeAt(enumeration.offset))
                          .varString(std::to_string(*number))
                          .name(entry.name())
@@ -395,7 +393,7 @@ void ModuleConverter::emitConstants(const Unit& unit, const LineTable& lines) {
     for (const Macro& macro : macros) {
         if (macro.file.empty() || systemFiles_.contains(macro.file) || seen.count(macro.name))
             continue;
-        stream_->add(RecordWriter(format::S_CONSTANT)
+        stream_->add(format::RecordWriter(format::S_CONSTANT)
                          .u16(format::T_NOTYPE)
                          .varString(macro.value)
                          .name(macro.name)

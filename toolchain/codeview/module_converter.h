@@ -3,11 +3,11 @@
 // string constants), its global data, and its line numbers.
 #pragma once
 
-#include "toolchain/codeview/cv_record.h"
+#include "formats/codeview/cv_record_writer.h"
+#include "formats/codeview/cv_symbol_stream.h"
 #include "toolchain/codeview/dwarf_info.h"
 #include "toolchain/codeview/dwarf_line.h"
 #include "toolchain/codeview/linked_image.h"
-#include "toolchain/codeview/symbol_stream.h"
 #include "toolchain/codeview/type_converter.h"
 
 #include <cstdint>
@@ -20,10 +20,10 @@ namespace toolchain::cv {
 struct ConvertedModule {
     std::string name;
     std::uint16_t codeSegment = 1;
-    std::uint32_t codeStart = 0, codeEnd = 0; // from BaseOfCode; end one past
-    std::vector<std::uint8_t> symbols;        // sstAlignSym
-    std::vector<std::uint8_t> sourceModule;   // sstSrcModule
-    std::vector<RecordBytes> globalData;      // S_GDATA32 records for sstGlobalSym
+    std::uint32_t codeStart = 0, codeEnd = 0;         // from BaseOfCode; end one past
+    std::vector<std::uint8_t> symbols;                // sstAlignSym
+    std::vector<std::uint8_t> sourceModule;           // sstSrcModule
+    std::vector<formats::cv::RecordBytes> globalData; // S_GDATA32 records for sstGlobalSym
     std::size_t procedures = 0;
     // Variables whose place the debugger cannot express (optimised code).
     std::vector<std::string> unexpressed;
@@ -69,7 +69,7 @@ private:
     const std::vector<dwarf::Unit>& units_;
     TypeConverter& types_;
     SystemFiles systemFiles_;
-    SymbolStream* stream_ = nullptr;
+    formats::cv::SymbolStream* stream_ = nullptr;
     ConvertedModule* out_ = nullptr;
 };
 

@@ -1,11 +1,11 @@
 #include "toolchain/codeview/type_converter.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 #include "toolchain/codeview/dwarf_constants.h"
 
 namespace toolchain::cv {
 
-namespace format = scrib::cv;
+namespace format = formats::cv;
 using namespace toolchain::dwarf;
 
 namespace {
@@ -70,7 +70,7 @@ bool isQualifier(std::uint16_t tag) {
 
 } // namespace
 
-TypeConverter::TypeConverter(const std::vector<Unit>& units, TypeTable& table)
+TypeConverter::TypeConverter(const std::vector<Unit>& units, format::TypeTableBuilder& table)
     : units_(units), table_(table) {
     for (const Unit& unit : units) {
         for (const Die& die : unit.entries) {
@@ -174,8 +174,10 @@ std::uint16_t TypeConverter::pointerTo(std::uint16_t target) {
     if (target != format::T_NOTYPE && target < format::kFirstRecord &&
         (target & format::kPointerModeMask) == 0)
         return static_cast<std::uint16_t>(target | format::kNear32PointerMode);
-    return add(
-        RecordWriter(format::LF_POINTER).u16(format::kPointerNear32).u16(target).finishType());
+    return add(format::RecordWriter(format::LF_POINTER)
+                   .u16(format::kPointerNear32)
+                   .u16(target)
+                   .finishType());
 }
 
 std::uint16_t TypeConverter::array(const Unit& unit, const Die& die) {
@@ -185,7 +187,7 @@ std::uint16_t TypeConverter::array(const Unit& unit, const Die& die) {
     // int a[2][3] is an array of 2 arrays of 3: built from the innermost out.
     for (auto count = counts.rbegin(); count != counts.rend(); ++count) {
         size *= *count;
-        type = add(RecordWriter(format::LF_ARRAY)
+        type = add(format::RecordWriter(format::LF_ARRAY)
                        .u16(type)
                        .u16(format::T_INT4)
                        .numeric(static_cast<std::int64_t>(size))
@@ -212,7 +214,7 @@ std::uint16_t TypeConverter::record(const Unit& unit, const Die& die, std::strin
     if (name.empty())
         name = madeUpName; // a leading digit marks a name the compiler made up
 
-    RecordWriter fields(format::LF_FIELDLIST);
+    format::RecordWriter fields(format::LF_FIELDLIST);
     std::uint16_t count = 0;
     for (std::uint32_t child : die.children) {
         const Die& member = unit.entries[child];
@@ -236,19 +238,19 @@ std::uint16_t TypeConverter::record(const Unit& unit, const Die& die, std::strin
                 // Counted from the most significant bit of the storage unit.
                 position = 8 * storage - Constant(*bitOffset).value_or(0) - length;
             }
-            type = add(RecordWriter(format::LF_BITFIELD)
+            type = add(format::RecordWriter(format::LF_BITFIELD)
                            .u8(static_cast<std::uint8_t>(length))
                            .u8(static_cast<std::uint8_t>(position))
                            .u16(type)
                            .finishType());
         }
-        RecordBytes entry = RecordWriter(format::LF_MEMBER)
-                                .u16(type)
-                                .u16(format::kAccessPublic)
-                                .numeric(static_cast<std::int64_t>(offset))
-                                .name(member.name())
-                                .padMember()
-                                .takeBody();
+        format::RecordBytes entry = format::RecordWriter(format::LF_MEMBER)
+                                        .u16(type)
+                                        .u16(format::kAccessPublic)
+                                        .numeric(static_cast<std::int64_t>(offset))
+                                        .name(member.name())
+                                        .padMember()
+                                        .takeBody();
         if (fields.size() + entry.size() > kMaxFieldListBytes)
             break;
         fields.bytes(entry);
@@ -256,7 +258,8 @@ std::uint16_t TypeConverter::record(const Unit& unit, const Die& die, std::strin
     }
     const std::uint16_t fieldList = add(fields.finishType());
     const auto size = static_cast<std::int64_t>(constantOr(die, DW_AT_byte_size, 0));
-    RecordWriter writer(die.tag == DW_TAG_union_type ? format::LF_UNION : format::LF_STRUCTURE);
+    format::RecordWriter writer(die.tag == DW_TAG_union_type ? format::LF_UNION
+                                                             : format::LF_STRUCTURE);
     writer.u16(count).u16(fieldList).u16(0);
     if (die.tag == DW_TAG_structure_type)
         writer.u16(0).u16(0); // no derivation list, no virtual function table shape
@@ -272,19 +275,19 @@ std::uint16_t TypeConverter::enumeration(const Unit& unit, const Die& die, std::
             return typeAt(definition->second);
         return forwardReference(die, name);
     }
-    RecordWriter fields(format::LF_FIELDLIST);
+    format::RecordWriter fields(format::LF_FIELDLIST);
     std::uint16_t count = 0;
     for (std::uint32_t child : die.children) {
         const Die& enumerator = unit.entries[child];
         if (enumerator.tag != DW_TAG_enumerator)
             continue;
         const AttributeValue* value = enumerator.find(DW_AT_const_value);
-        RecordBytes entry = RecordWriter(format::LF_ENUMERATE)
-                                .u16(format::kAccessPublic)
-                                .numeric(value ? SignedConstant(*value).value_or(0) : 0)
-                                .name(enumerator.name())
-                                .padMember()
-                                .takeBody();
+        format::RecordBytes entry = format::RecordWriter(format::LF_ENUMERATE)
+                                        .u16(format::kAccessPublic)
+                                        .numeric(value ? SignedConstant(*value).value_or(0) : 0)
+                                        .name(enumerator.name())
+                                        .padMember()
+                                        .takeBody();
         if (fields.size() + entry.size() > kMaxFieldListBytes)
             break;
         fields.bytes(entry);
@@ -293,7 +296,7 @@ std::uint16_t TypeConverter::enumeration(const Unit& unit, const Die& die, std::
     const std::uint16_t fieldList = add(fields.finishType());
     const std::uint16_t underlying = die.has(DW_AT_type) ? typeOf(die) : format::T_INT4;
     const std::string madeUpName = std::to_string(die.offset);
-    return add(RecordWriter(format::LF_ENUM)
+    return add(format::RecordWriter(format::LF_ENUM)
                    .u16(count)
                    .u16(underlying)
                    .u16(fieldList)
@@ -303,9 +306,9 @@ std::uint16_t TypeConverter::enumeration(const Unit& unit, const Die& die, std::
 }
 
 std::uint16_t TypeConverter::forwardReference(const Die& die, std::string_view name) {
-    RecordWriter writer(die.tag == DW_TAG_union_type       ? format::LF_UNION
-                        : die.tag == DW_TAG_structure_type ? format::LF_STRUCTURE
-                                                           : format::LF_ENUM);
+    format::RecordWriter writer(die.tag == DW_TAG_union_type       ? format::LF_UNION
+                                : die.tag == DW_TAG_structure_type ? format::LF_STRUCTURE
+                                                                   : format::LF_ENUM);
     if (die.tag == DW_TAG_enumeration_type) {
         writer.u16(0).u16(format::T_INT4).u16(0).u16(format::kPropertyForwardReference);
     } else {
@@ -331,12 +334,12 @@ std::uint16_t TypeConverter::procedureType(const Die& entry, std::uint8_t callin
                 arguments.push_back(format::T_NOTYPE); // "..."
         }
     }
-    RecordWriter list(format::LF_ARGLIST);
+    format::RecordWriter list(format::LF_ARGLIST);
     list.u16(static_cast<std::uint16_t>(arguments.size()));
     for (std::uint16_t argument : arguments)
         list.u16(argument);
     const std::uint16_t argumentList = add(list.finishType());
-    return add(RecordWriter(format::LF_PROCEDURE)
+    return add(format::RecordWriter(format::LF_PROCEDURE)
                    .u16(returnType)
                    .u8(callingConvention)
                    .u8(0)
@@ -371,7 +374,7 @@ std::uint64_t TypeConverter::sizeAt(std::uint64_t offset, int depth) {
     return 0;
 }
 
-std::uint16_t TypeConverter::add(RecordBytes record) {
+std::uint16_t TypeConverter::add(format::RecordBytes record) {
     const std::optional<std::uint16_t> index = table_.add(std::move(record));
     if (!index) {
         full_ = true;

@@ -4,7 +4,7 @@
 // and procedure types become records of the type table.
 #pragma once
 
-#include "toolchain/codeview/cv_type_table.h"
+#include "formats/codeview/cv_type_table_builder.h"
 #include "toolchain/codeview/dwarf_info.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ class TypeConverter {
 public:
     // `units` are every unit of the image, sorted by offset; a structure only
     // declared in one unit resolves to its definition in another.
-    TypeConverter(const std::vector<dwarf::Unit>& units, TypeTable& table);
+    TypeConverter(const std::vector<dwarf::Unit>& units, formats::cv::TypeTableBuilder& table);
 
     // The type an entry's DW_AT_type names (void when it has none).
     std::uint16_t typeOf(const dwarf::Die& entry);
@@ -45,11 +45,11 @@ private:
     std::uint16_t enumeration(const dwarf::Unit& unit, const dwarf::Die& die,
                               std::string_view name);
     std::uint16_t forwardReference(const dwarf::Die& die, std::string_view name);
-    std::uint16_t add(RecordBytes record);
+    std::uint16_t add(formats::cv::RecordBytes record);
     std::uint64_t sizeAt(std::uint64_t offset, int depth = 0);
 
     const std::vector<dwarf::Unit>& units_;
-    TypeTable& table_;
+    formats::cv::TypeTableBuilder& table_;
     std::map<std::uint64_t, std::uint16_t> converted_; // by entry offset
     // Structure and union definitions by tag and name, for declarations.
     std::map<std::pair<std::uint16_t, std::string_view>, std::uint64_t> definitions_;

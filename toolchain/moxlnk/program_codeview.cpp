@@ -1,6 +1,6 @@
 #include "toolchain/moxlnk/program_codeview.h"
 
-#include "emulator/pe/pe_image.h"
+#include "formats/pe/pe_image.h"
 #include "platform/process.h"
 #include "toolchain/codeview/codeview_builder.h"
 #include "toolchain/codeview/debug_directory.h"
@@ -66,7 +66,7 @@ bool AttachProgramCodeView(const CodeViewStep& step, std::vector<std::string>& n
     if (objects.empty())
         return true;
 
-    const std::unique_ptr<emulator::pe::Image> image = emulator::pe::Image::load(step.image, error);
+    const std::unique_ptr<formats::pe::Image> image = formats::pe::Image::load(step.image, error);
     if (!image)
         return false;
     cv::CodeView codeView;

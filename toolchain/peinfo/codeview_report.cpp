@@ -1,4 +1,4 @@
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 #include "toolchain/peinfo/report_parts.h"
 #include "toolchain/peinfo/type_names.h"
 
@@ -6,7 +6,7 @@
 
 namespace toolchain::peinfo {
 
-namespace cv = scrib::cv;
+namespace cv = formats::cv;
 
 namespace {
 
@@ -52,9 +52,8 @@ void writeLines(const cv::SourceModule* source, const cv::ProcedureSymbol& proce
     }
 }
 
-void writeSymbol(const cv::CodeViewInfo& info, const cv::SourceModule* source,
-                 const cv::SymbolRecord& record, ReportWriter& out) {
-    const cv::TypeTable& types = info.types();
+void writeSymbol(TypeNames& names, const cv::SourceModule* source, const cv::SymbolRecord& record,
+                 ReportWriter& out) {
     switch (record.kind) {
     case cv::S_COMPILE:
         if (const auto compile = cv::DecodeCompile(record))
@@ -68,7 +67,7 @@ void writeSymbol(const cv::CodeViewInfo& info, const cv::SourceModule* source,
                      Hex(procedure->offset).c_str(), procedure->length,
                      Hex(procedure->offset + procedure->debugStart).c_str(),
                      Hex(procedure->offset + procedure->debugEnd).c_str(),
-                     TypeName(types, procedure->type).c_str());
+                     names.name(procedure->type).c_str());
             writeLines(source, *procedure, out);
         }
         break;
@@ -79,12 +78,12 @@ void writeSymbol(const cv::CodeViewInfo& info, const cv::SourceModule* source,
     case cv::S_BPREL32:
         if (const auto frame = cv::DecodeFrame(record))
             out.line("    %s %s: [EBP%+d], %s", frame->offset > 0 ? "Parameter" : "Local",
-                     frame->name.c_str(), frame->offset, TypeName(types, frame->type).c_str());
+                     frame->name.c_str(), frame->offset, names.name(frame->type).c_str());
         break;
     case cv::S_REGISTER:
         if (const auto reg = cv::DecodeRegister(record))
             out.line("    Register variable %s: %s, %s", reg->name.c_str(),
-                     registerName(reg->registerNumber), TypeName(types, reg->type).c_str());
+                     registerName(reg->registerNumber), names.name(reg->type).c_str());
         break;
     case cv::S_LDATA32:
     case cv::S_GDATA32:
@@ -92,7 +91,7 @@ void writeSymbol(const cv::CodeViewInfo& info, const cv::SourceModule* source,
             out.line("  %s %s: section %u + %s, %s",
                      record.kind == cv::S_GDATA32 ? "Global data" : "Static data",
                      data->name.c_str(), data->segment, Hex(data->offset).c_str(),
-                     TypeName(types, data->type).c_str());
+                     names.name(data->type).c_str());
         break;
     case cv::S_CONSTANT:
         if (const auto constant = cv::DecodeConstant(record)) {
@@ -108,7 +107,8 @@ void writeSymbol(const cv::CodeViewInfo& info, const cv::SourceModule* source,
     }
 }
 
-void writeType(const cv::TypeTable& types, std::uint16_t index, ReportWriter& out) {
+void writeType(const cv::TypeTable& types, TypeNames& names, std::uint16_t index,
+               ReportWriter& out) {
     const std::optional<cv::TypeRecord> record = types.record(index);
     if (!record)
         return;
@@ -118,7 +118,7 @@ void writeType(const cv::TypeTable& types, std::uint16_t index, ReportWriter& ou
         const auto type = cv::DecodeRecord(*record);
         if (!type)
             break;
-        out.line("  0x%04X  %s, %lld bytes, %u members%s", index, TypeName(types, index).c_str(),
+        out.line("  0x%04X  %s, %lld bytes, %u members%s", index, names.name(index).c_str(),
                  static_cast<long long>(type->size), type->count,
                  type->property & cv::kPropertyForwardReference ? " (declared only)" : "");
         std::vector<cv::FieldMember> members;
@@ -133,7 +133,7 @@ void writeType(const cv::TypeTable& types, std::uint16_t index, ReportWriter& ou
                            std::to_string(bitfield->position + bitfield->length - 1);
             }
             out.line("          +%-4lld %s: %s%s", static_cast<long long>(member.offset),
-                     member.name.c_str(), TypeName(types, member.type).c_str(), bits.c_str());
+                     member.name.c_str(), names.name(member.type).c_str(), bits.c_str());
         }
         return;
     }
@@ -141,7 +141,7 @@ void writeType(const cv::TypeTable& types, std::uint16_t index, ReportWriter& ou
         const auto type = cv::DecodeEnum(*record);
         if (!type)
             break;
-        out.line("  0x%04X  %s", index, TypeName(types, index).c_str());
+        out.line("  0x%04X  %s", index, names.name(index).c_str());
         std::vector<cv::FieldMember> members;
         std::vector<cv::Enumerator> enumerators;
         if (const auto list = types.record(type->fieldList))
@@ -157,7 +157,7 @@ void writeType(const cv::TypeTable& types, std::uint16_t index, ReportWriter& ou
     default:
         break;
     }
-    out.line("  0x%04X  %s", index, TypeName(types, index).c_str());
+    out.line("  0x%04X  %s", index, names.name(index).c_str());
 }
 
 } // namespace
@@ -190,6 +190,7 @@ void WriteFunctionSizes(const cv::CodeViewInfo& info, const std::string& name, R
 }
 
 void WriteCodeView(const cv::CodeViewInfo& info, const std::string& name, ReportWriter& out) {
+    TypeNames names(info.types());
     out.line("CodeView information of %s (%s)", name.c_str(), info.signature().c_str());
     for (const cv::Module& module : info.modules()) {
         out.blank();
@@ -207,16 +208,16 @@ void WriteCodeView(const cv::CodeViewInfo& info, const std::string& name, Report
             }
         }
         for (const cv::SymbolRecord& record : info.moduleSymbols(module.index).records)
-            writeSymbol(info, source, record, out);
+            writeSymbol(names, source, record, out);
     }
     out.blank();
     out.line("Global symbols:");
     for (const cv::SymbolRecord& record : info.globalSymbols().records)
-        writeSymbol(info, nullptr, record, out);
+        writeSymbol(names, nullptr, record, out);
     out.blank();
     out.line("Types: %zu records", info.types().count());
     for (std::size_t i = 0; i < info.types().count(); ++i)
-        writeType(info.types(), static_cast<std::uint16_t>(cv::kFirstRecord + i), out);
+        writeType(info.types(), names, static_cast<std::uint16_t>(cv::kFirstRecord + i), out);
 }
 
 } // namespace toolchain::peinfo

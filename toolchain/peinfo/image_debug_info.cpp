@@ -1,10 +1,10 @@
 #include "toolchain/peinfo/image_debug_info.h"
 
-#include "emulator/pe/pe_directories.h"
+#include "formats/pe/pe_directories.h"
 
 namespace toolchain::peinfo {
 
-namespace pe = emulator::pe;
+namespace pe = formats::pe;
 
 bool ReadImageDebugInfo(const pe::Image& image, ImageDebugInfo& info, std::string& error) {
     if (!pe::ReadDebugDirectory(image, info.entries, error))
@@ -17,7 +17,7 @@ bool ReadImageDebugInfo(const pe::Image& image, ImageDebugInfo& info, std::strin
             error = "damaged debug directory: the CodeView data runs past the end of the file";
             return false;
         }
-        info.codeView = scrib::cv::CodeViewInfo::parse(*data, error);
+        info.codeView = formats::cv::CodeViewInfo::parse(*data, error);
         if (!info.codeView)
             return false;
         info.codeViewSize = entry.sizeOfData;

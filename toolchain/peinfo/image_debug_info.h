@@ -2,8 +2,8 @@
 // directory and the CodeView data that directory points at.
 #pragma once
 
-#include "debugger/dbginfo/cv_reader.h"
-#include "emulator/pe/pe_image.h"
+#include "formats/codeview/cv_reader.h"
+#include "formats/pe/pe_image.h"
 
 #include <memory>
 #include <string>
@@ -12,12 +12,12 @@
 namespace toolchain::peinfo {
 
 struct ImageDebugInfo {
-    std::vector<emulator::pe::DebugDirectoryEntry> entries;
-    std::unique_ptr<scrib::cv::CodeViewInfo> codeView; // null without CodeView data
+    std::vector<formats::pe::DebugDirectoryEntry> entries;
+    std::unique_ptr<formats::cv::CodeViewInfo> codeView; // null without CodeView data
     std::size_t codeViewSize = 0;
 };
 
 // False, with `error`, when the directory or the CodeView data is damaged.
-bool ReadImageDebugInfo(const emulator::pe::Image& image, ImageDebugInfo& info, std::string& error);
+bool ReadImageDebugInfo(const formats::pe::Image& image, ImageDebugInfo& info, std::string& error);
 
 } // namespace toolchain::peinfo

@@ -1,14 +1,15 @@
 #include "toolchain/peinfo/object_files.h"
 
-#include "emulator/pe/byte_reader.h"
-#include "emulator/pe/pe_format.h"
+#include "formats/bytes/byte_reader.h"
+#include "formats/pe/pe_format.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace toolchain::peinfo {
 
-namespace pe = emulator::pe;
+namespace pe = formats::pe;
+using formats::ByteReader;
 
 namespace {
 
@@ -25,12 +26,12 @@ std::string trimmed(std::span<const std::uint8_t> field) {
 } // namespace
 
 bool IsCoffObject(std::span<const std::uint8_t> bytes) {
-    const pe::ByteReader in(bytes);
+    const ByteReader in(bytes);
     return in.u16(0) == pe::kMachineI386 && in.u16(16) == 0; // no optional header
 }
 
 bool ReadCoffObject(std::span<const std::uint8_t> bytes, CoffObject& object, std::string& error) {
-    const pe::ByteReader in(bytes);
+    const ByteReader in(bytes);
     if (!in.contains(0, pe::kFileHeaderSize)) {
         error = "truncated object: the file header is cut off";
         return false;
@@ -99,7 +100,7 @@ bool IsArchive(std::span<const std::uint8_t> bytes) {
 
 bool ReadArchive(std::span<const std::uint8_t> bytes, std::vector<ArchiveMember>& members,
                  std::string& error) {
-    const pe::ByteReader in(bytes);
+    const ByteReader in(bytes);
     std::span<const std::uint8_t> longNames;
     std::size_t at = kArchiveMagic.size();
     while (at < bytes.size()) {
@@ -140,7 +141,7 @@ bool ReadArchive(std::span<const std::uint8_t> bytes, std::vector<ArchiveMember>
 }
 
 std::optional<ShortImport> ReadShortImport(std::span<const std::uint8_t> bytes) {
-    const pe::ByteReader in(bytes);
+    const ByteReader in(bytes);
     if (in.u16(0) != 0 || in.u16(2) != 0xFFFF)
         return std::nullopt;
     auto symbol = in.cString(20, 1024);

@@ -1,6 +1,6 @@
 #include "toolchain/peinfo/reports.h"
 
-#include "emulator/pe/pe_image.h"
+#include "formats/pe/pe_image.h"
 #include "toolchain/peinfo/object_files.h"
 #include "toolchain/peinfo/report_parts.h"
 
@@ -8,7 +8,7 @@
 
 namespace toolchain::peinfo {
 
-namespace pe = emulator::pe;
+namespace pe = formats::pe;
 
 std::string Hex(std::uint32_t value) {
     char text[16];

@@ -1,7 +1,7 @@
-#include "debugger/dbginfo/cv_format.h"
-#include "emulator/pe/coff_symbols.h"
-#include "emulator/pe/pe_exports.h"
-#include "emulator/pe/pe_imports.h"
+#include "formats/codeview/cv_format.h"
+#include "formats/pe/coff_symbols.h"
+#include "formats/pe/pe_exports.h"
+#include "formats/pe/pe_imports.h"
 #include "toolchain/peinfo/object_files.h"
 #include "toolchain/peinfo/report_parts.h"
 
@@ -9,7 +9,7 @@
 
 namespace toolchain::peinfo {
 
-namespace pe = emulator::pe;
+namespace pe = formats::pe;
 
 namespace {
 
@@ -137,11 +137,11 @@ bool writeDebugInformation(const pe::Image& image, ReportWriter& out, std::strin
         return true;
     }
     std::size_t procedures = 0;
-    for (const scrib::cv::Module& module : debug.codeView->modules()) {
-        for (const scrib::cv::SymbolRecord& record :
+    for (const formats::cv::Module& module : debug.codeView->modules()) {
+        for (const formats::cv::SymbolRecord& record :
              debug.codeView->moduleSymbols(module.index).records)
             procedures +=
-                record.kind == scrib::cv::S_GPROC32 || record.kind == scrib::cv::S_LPROC32;
+                record.kind == formats::cv::S_GPROC32 || record.kind == formats::cv::S_LPROC32;
     }
     out.line("  CodeView (%s): %zu modules, %zu procedures, %zu types",
              debug.codeView->signature().c_str(), debug.codeView->modules().size(), procedures,

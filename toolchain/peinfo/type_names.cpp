@@ -1,16 +1,19 @@
 #include "toolchain/peinfo/type_names.h"
 
-#include "debugger/dbginfo/cv_format.h"
+#include "formats/codeview/cv_format.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 namespace toolchain::peinfo {
 
-namespace cv = scrib::cv;
+namespace cv = formats::cv;
 
 namespace {
 
-constexpr int kMaxDepth = 16;
+// Records nested deeper than this are named by their index.
+constexpr std::size_t kMaxDepth = 16;
 
 std::string primitiveName(std::uint16_t index) {
     const std::uint16_t base = index & 0xFF;
@@ -92,72 +95,10 @@ std::string primitiveName(std::uint16_t index) {
     return mode ? std::string(name) + " *" : std::string(name);
 }
 
-std::string nameOf(const cv::TypeTable& types, std::uint16_t index, int depth) {
-    if (index < cv::kFirstRecord)
-        return primitiveName(index);
-    char unknown[32];
-    std::snprintf(unknown, sizeof unknown, "<type 0x%X>", index);
-    const std::optional<cv::TypeRecord> record = types.record(index);
-    if (!record || depth > kMaxDepth)
-        return unknown;
-    switch (record->leaf) {
-    case cv::LF_POINTER:
-        if (const auto pointer = cv::DecodePointer(*record))
-            return nameOf(types, pointer->target, depth + 1) + " *";
-        break;
-    case cv::LF_ARRAY:
-        if (auto array = cv::DecodeArray(*record)) {
-            // int grid[3][4] is an array of 3 arrays of 4: the dimensions read outward in.
-            std::string dimensions;
-            std::uint16_t element = index;
-            for (int level = 0; array && level < kMaxDepth; ++level) {
-                const std::uint64_t size = TypeSize(types, array->element);
-                dimensions +=
-                    "[" +
-                    (size && array->size > 0 ? std::to_string(array->size / size) : std::string()) +
-                    "]";
-                element = array->element;
-                const auto inner = types.record(element);
-                array = inner ? cv::DecodeArray(*inner) : std::nullopt;
-            }
-            return nameOf(types, element, depth + 1) + dimensions;
-        }
-        break;
-    case cv::LF_STRUCTURE:
-    case cv::LF_UNION:
-        if (const auto type = cv::DecodeRecord(*record))
-            return (record->leaf == cv::LF_UNION ? "union " : "struct ") + type->name;
-        break;
-    case cv::LF_ENUM:
-        if (const auto type = cv::DecodeEnum(*record))
-            return "enum " + type->name;
-        break;
-    case cv::LF_BITFIELD:
-        if (const auto field = cv::DecodeBitfield(*record))
-            return nameOf(types, field->type, depth + 1) + " : " + std::to_string(field->length);
-        break;
-    case cv::LF_PROCEDURE:
-        if (const auto procedure = cv::DecodeProcedureType(*record)) {
-            std::string text = nameOf(types, procedure->returnType, depth + 1);
-            text += procedure->callingConvention == cv::kCallNearStdcall ? " __stdcall(" : " (";
-            const auto list = types.record(procedure->argumentList);
-            const auto arguments = list ? cv::DecodeArgumentList(*list) : std::nullopt;
-            if (arguments) {
-                for (std::size_t i = 0; i < arguments->size(); ++i) {
-                    if (i)
-                        text += ", ";
-                    text += (*arguments)[i] == cv::T_NOTYPE
-                                ? std::string("...")
-                                : nameOf(types, (*arguments)[i], depth + 1);
-                }
-            }
-            return text + ")";
-        }
-        break;
-    default:
-        break;
-    }
-    return unknown;
+std::string indexName(std::uint16_t index) {
+    char text[32];
+    std::snprintf(text, sizeof text, "<type 0x%X>", index);
+    return text;
 }
 
 } // namespace
@@ -220,8 +161,140 @@ std::uint64_t TypeSize(const cv::TypeTable& types, std::uint16_t index) {
     }
 }
 
-std::string TypeName(const cv::TypeTable& types, std::uint16_t index) {
-    return nameOf(types, index, 0);
+TypeNames::TypeNames(const cv::TypeTable& types) : types_(types) {}
+
+std::string TypeNames::name(std::uint16_t index) {
+    text_.clear();
+    cut_ = false;
+    write(index);
+    if (cut_) {
+        text_.resize(std::min(text_.size(), kMaxTypeNameLength));
+        text_ += "...";
+    }
+    assert(path_.empty());
+    return text_;
+}
+
+bool TypeNames::full() const {
+    return text_.size() >= kMaxTypeNameLength;
+}
+
+void TypeNames::append(std::string_view piece) {
+    if (full())
+        cut_ = true;
+    else
+        text_ += piece;
+}
+
+void TypeNames::write(std::uint16_t index) {
+    if (full()) {
+        cut_ = true;
+        return;
+    }
+    if (index < cv::kFirstRecord) {
+        append(primitiveName(index));
+        return;
+    }
+    const std::optional<cv::TypeRecord> record = types_.record(index);
+    const bool onPath = std::find(path_.begin(), path_.end(), index) != path_.end();
+    if (!record || onPath || path_.size() > kMaxDepth) {
+        append(indexName(index));
+        return;
+    }
+    path_.push_back(index);
+    if (!writeRecord(index, *record))
+        append(indexName(index));
+    path_.pop_back();
+}
+
+bool TypeNames::writeRecord(std::uint16_t index, const cv::TypeRecord& record) {
+    switch (record.leaf) {
+    case cv::LF_POINTER:
+        if (const auto pointer = cv::DecodePointer(record)) {
+            write(pointer->target);
+            append(" *");
+            return true;
+        }
+        return false;
+    case cv::LF_ARRAY:
+        if (auto array = cv::DecodeArray(record)) {
+            // int grid[3][4] is an array of 3 arrays of 4: the dimensions read outward in.
+            std::string dimensions;
+            std::vector<std::uint16_t> arrays = {index};
+            std::uint16_t element = index;
+            for (std::size_t level = 0; array && level < kMaxDepth; ++level) {
+                const std::uint64_t size = TypeSize(types_, array->element);
+                dimensions +=
+                    "[" +
+                    (size && array->size > 0 ? std::to_string(array->size / size) : std::string()) +
+                    "]";
+                element = array->element;
+                if (std::find(arrays.begin(), arrays.end(), element) != arrays.end())
+                    break; // an array of itself
+                arrays.push_back(element);
+                const auto inner = types_.record(element);
+                array = inner ? cv::DecodeArray(*inner) : std::nullopt;
+            }
+            write(element);
+            append(dimensions);
+            return true;
+        }
+        return false;
+    case cv::LF_STRUCTURE:
+    case cv::LF_UNION:
+        if (const auto type = cv::DecodeRecord(record)) {
+            append(record.leaf == cv::LF_UNION ? "union " : "struct ");
+            append(type->name);
+            return true;
+        }
+        return false;
+    case cv::LF_ENUM:
+        if (const auto type = cv::DecodeEnum(record)) {
+            append("enum ");
+            append(type->name);
+            return true;
+        }
+        return false;
+    case cv::LF_BITFIELD:
+        if (const auto field = cv::DecodeBitfield(record)) {
+            write(field->type);
+            append(" : " + std::to_string(field->length));
+            return true;
+        }
+        return false;
+    case cv::LF_PROCEDURE:
+        if (const auto procedure = cv::DecodeProcedureType(record)) {
+            write(procedure->returnType);
+            append(procedure->callingConvention == cv::kCallNearStdcall ? " __stdcall(" : " (");
+            if (const std::vector<std::uint16_t>* arguments =
+                    argumentList(procedure->argumentList)) {
+                for (std::size_t i = 0; i < arguments->size() && !full(); ++i) {
+                    if (i)
+                        append(", ");
+                    if ((*arguments)[i] == cv::T_NOTYPE)
+                        append("...");
+                    else
+                        write((*arguments)[i]);
+                }
+            }
+            append(")");
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+const std::vector<std::uint16_t>* TypeNames::argumentList(std::uint16_t index) {
+    auto found = argumentLists_.find(index);
+    if (found == argumentLists_.end()) {
+        const auto record = types_.record(index);
+        found =
+            argumentLists_.emplace(index, record ? cv::DecodeArgumentList(*record) : std::nullopt)
+                .first;
+    }
+    return found->second ? &*found->second : nullptr;
 }
 
 } // namespace toolchain::peinfo
