@@ -1,6 +1,9 @@
-#include "frame/core/messages.h"
-#include "frame/core/report.h"
+#include "base/base_messages.h"
+#include "base/messages.h"
+#include "base/report.h"
+#include "frame/frame_messages.h"
 #include "frame/ide.h"
+#include "frame/project_area.h"
 #include "frame/screenshots.h"
 #include "frame/startup/command_line.h"
 #include "frame/ui/main_frame.h"
@@ -10,7 +13,6 @@
 #include "project/headless/headless_build.h"
 #include "project/project_argument.h"
 #include "project/settings/settings.h"
-#include "project/ui/ide_project_host.h"
 
 #include <QApplication>
 #include <cstdlib>
