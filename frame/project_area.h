@@ -1,5 +1,6 @@
-// The project area inside the running IDE: the host reaches the editor windows
-// through the Ide, and the area registers its commands with the Ide's dispatcher.
+// The frame installs the project area in the running IDE: the host reaches the
+// editor windows through the Ide, and the area registers its commands with the
+// Ide's dispatcher.
 #pragma once
 
 #include "frame/qt_project_host.h"
