@@ -390,7 +390,7 @@ TEST_F(Types, PrimitivesUseTheCodeViewIndices) {
         {"_main", "total", 0x12},       // long
         {"_average", "sum", 0x41},      // double
         {"_average", "values", 0x441},  // const double *
-        {"_printf", "__format", 0x470}, // const char *
+        {"_report", "format", 0x470},  // const char *
     };
     for (const auto& c : cases)
         EXPECT_EQ(localType(c.procedure, c.name), c.type) << c.procedure << " " << c.name;

@@ -119,9 +119,12 @@ std::vector<std::string> CompilerArguments(const MoxOptions& options,
     // Taking the incoming stack as 8-byte aligned keeps functions with double
     // locals from realigning it, which would address their locals from ESP; the
     // outgoing stack stays 4-byte aligned as 32-bit Windows compilers keep it.
+    // printf and its family come from msvcrt.dll, as with the platform's own
+    // compilers, not from MinGW's static C99 formatter.
     std::vector<std::string> args = {"-fno-omit-frame-pointer", "-mpreferred-stack-boundary=2",
                                      "-mincoming-stack-boundary=3",
-                                     "-DDECLSPEC_IMPORT=", "-fdiagnostics-plain-output"};
+                                     "-DDECLSPEC_IMPORT=", "-D__USE_MINGW_ANSI_STDIO=0",
+                                     "-fdiagnostics-plain-output"};
     // The root's headers are system headers: not listed as dependencies, no warnings.
     args.push_back("-isystem");
     args.push_back(RootInclude().string());

@@ -52,6 +52,11 @@ double average(const double *values, int count)
     return count ? sum / count : 0.0;
 }
 
+static int report(const char *format, int value, long total, enum color c, char *arg)
+{
+    return printf(format, value, total, c, arg);
+}
+
 int main(int argc, char **argv)
 {
     struct point origin = {1, 2};
@@ -67,6 +72,6 @@ int main(int argc, char **argv)
     runs++;
     grid[1][2] = square(argc);
     total = factorial(5) + weigh(1, 2) + list_length(list);
-    printf(GREETING, grid[1][2], total, c, *arg);
+    report(GREETING, grid[1][2], total, c, *arg);
     return origin.x + f.mode + n.bytes[0];
 }
