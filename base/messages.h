@@ -10,6 +10,8 @@
 // and is used once. The numbers never leave the program.
 #pragma once
 
+#include "base/format.h"
+
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -55,21 +57,6 @@ inline constexpr MessageId None{};
 // The text of a message; no message gives the empty string. A binary search of
 // the table sorted by number.
 std::string_view MessageText(MessageId id);
-
-namespace detail {
-template <typename T> auto formatArgument(const T& value) {
-    if constexpr (std::is_same_v<T, std::string>)
-        return value.c_str();
-    else
-        return value;
-}
-std::string formatRuntime(std::string_view format, ...);
-} // namespace detail
-
-// printf-style formatting into a std::string; std::string arguments may be passed for %s.
-template <typename... Args> std::string Format(std::string_view format, const Args&... args) {
-    return detail::formatRuntime(format, detail::formatArgument(args)...);
-}
 
 // The message's text formatted with the arguments.
 template <typename... Args> std::string MessageFormat(MessageId id, const Args&... args) {

@@ -4,13 +4,13 @@
 // through the UI services (platform/ui_services.h) and carry the program's title.
 #pragma once
 
+#include "base/format.h"
 #include "platform/ui_services.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace yarn {
 
@@ -31,19 +31,9 @@ std::span<const MessageEntry> AllMessages();
 // The text of a message; an unknown id gives the empty string.
 std::string_view Text(Msg id);
 
-namespace detail {
-template <typename T> auto formatArgument(const T& value) {
-    if constexpr (std::is_same_v<T, std::string>)
-        return value.c_str();
-    else
-        return value;
-}
-std::string formatRuntime(const char* format, ...);
-} // namespace detail
-
 // The message's text with printf-style arguments; std::string may be passed for %s.
 template <typename... Args> std::string Format(Msg id, const Args&... args) {
-    return detail::formatRuntime(std::string(Text(id)).c_str(), detail::formatArgument(args)...);
+    return scrib::Format(Text(id), args...);
 }
 
 // Boxes titled with the program's name.
