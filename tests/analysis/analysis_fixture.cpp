@@ -10,10 +10,12 @@ namespace scrib::testing {
 
 AnalysisTest::AnalysisTest() {
     setAnalysisHost(&host);
+    setOutput(&pane);
 }
 
 AnalysisTest::~AnalysisTest() {
     setAnalysisHost(nullptr);
+    setOutput(nullptr);
 }
 
 Document& AnalysisTest::openC(std::string_view text, const std::string& name) {

@@ -6,6 +6,7 @@
 #include "analysis/analysis_session.h"
 #include "analysis/definition/definition_hit.h"
 #include "analysis/definition/show_cases.h"
+#include "base/output_pane.h"
 #include "tests/editor/editor_fixture.h"
 
 #include <optional>
@@ -53,6 +54,40 @@ public:
     std::vector<std::string> progress;
 };
 
+// The output window: its list, the tag and handler of what it holds, and the
+// transient messages.
+class RecordingPane : public OutputPane {
+public:
+    void expand() override {}
+    void clearAndExpand() override { list.clear(); }
+    void setActivateHandler(int newTag, ActivateHandler newHandler) override {
+        tag = newTag;
+        handler = std::move(newHandler);
+    }
+    int currentTag() const override { return tag; }
+    void setTabHandler(int, std::function<void()>) override {}
+    void showDebuggingTabs() override {}
+    void showNormalTabs() override {}
+    void setRunState(RunState) override {}
+    void clearList() override { list.clear(); }
+    void addLine(std::string_view line) override { list.emplace_back(line); }
+    std::vector<std::string> lines() const override { return list; }
+    void setStatusText(std::string_view) override {}
+    std::string statusText() const override { return {}; }
+    void showMessage(std::string_view text) override { messages.emplace_back(text); }
+    void showError(std::string_view text) override { errors.emplace_back(text); }
+    void showNote(std::string_view text) override { messages.emplace_back(text); }
+    void setMessagePrefix(std::string_view) override {}
+    void clearMessagePrefix() override {}
+    void saveList() override {}
+
+    std::vector<std::string> list;
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+    int tag = 0;
+    ActivateHandler handler;
+};
+
 class AnalysisTest : public EditorTest {
 protected:
     AnalysisTest();
@@ -69,6 +104,7 @@ protected:
 
     ParserParameters parameters;
     RecordingHost host;
+    RecordingPane pane;
     AnalysisSession session{editor, [this] { return parameters; }};
 };
 
