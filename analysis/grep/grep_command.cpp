@@ -69,7 +69,7 @@ int GrepFlags(bool regularExpression, bool ignoreCase, bool wholeWords, bool mul
         flags |= grep_flags::Subdirectories;
     if (multiple) {
         flags |= grep_flags::Multiple;
-        flags &= ~(grep_flags::CaseSensitive | 0x20 | grep_flags::WholeWords);
+        flags &= ~(grep_flags::CaseSensitive | grep_flags::WholeWords);
     }
     return flags;
 }
