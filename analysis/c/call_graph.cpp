@@ -6,6 +6,7 @@
 #include "editor/text/document.h"
 #include "editor/text/editor.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace scrib {
@@ -80,15 +81,21 @@ int CollectCalls(Editor& editor, Document& document, FunctionEntry& function,
     return static_cast<int>(calls.calls.size());
 }
 
-int CollectCallers(FunctionEntry& function, std::span<Document* const> documents) {
-    FunctionCalls& calls = CallsOf(function);
-    calls.callers.clear();
+void CollectCallers(std::span<Document* const> documents) {
+    // One pass over the calls: a name may be defined in several documents.
+    std::unordered_map<std::string_view, std::vector<FunctionCalls*>> byName;
+    for (Document* document : documents)
+        for (const auto& function : document->functionList) {
+            FunctionCalls& calls = CallsOf(*function);
+            calls.callers.clear();
+            byName[function->name].push_back(&calls);
+        }
     for (Document* document : documents)
         for (const auto& caller : document->functionList)
-            if (const auto* theirs = dynamic_cast<FunctionCalls*>(caller->analysis.get());
-                theirs && theirs->calls.contains(function.name))
-                calls.callers.add(caller->name);
-    return static_cast<int>(calls.callers.size());
+            for (const std::string& callee : CallsOf(*caller).calls.names())
+                if (const auto found = byName.find(callee); found != byName.end())
+                    for (FunctionCalls* calls : found->second)
+                        calls->callers.add(caller->name);
 }
 
 std::vector<Document*> BuildCallGraph(Editor& editor, std::span<Document* const> documents,
@@ -105,9 +112,7 @@ std::vector<Document*> BuildCallGraph(Editor& editor, std::span<Document* const>
             for (const auto& function : document->functionList)
                 CollectCalls(editor, *document, *function, known);
     }
-    for (Document* document : marked)
-        for (const auto& function : document->functionList)
-            CollectCallers(*function, marked);
+    CollectCallers(marked);
     return marked;
 }
 

@@ -45,8 +45,9 @@ private:
 // function without a known last line is skipped (0).
 int CollectCalls(Editor& editor, Document& document, FunctionEntry& function,
                  const KnownFunctions& known);
-// Fills the callers of `function` from the calls of every function of `documents`.
-int CollectCallers(FunctionEntry& function, std::span<Document* const> documents);
+// Fills the callers of every function of `documents` from their calls, in one
+// pass over the calls (linear in their number); callers in document order.
+void CollectCallers(std::span<Document* const> documents);
 // For every document: its function list rebuilt, then (with `collect`) the calls
 // of each function, then the callers of each. Documents without functions are
 // left out of the result.
