@@ -216,5 +216,20 @@ TEST_F(DefinitionSearchTest, TheCrossReferenceFileIsWrittenBySymgenAndSearched) 
     state = IdeState{};
 }
 
+// A cross-reference tool that fails is reported, and the other sources are
+// still searched.
+TEST_F(DefinitionSearchTest, AFailingCrossReferenceToolIsReportedAndTheSearchGoesOn) {
+    openC("int counter;\nint f(void) { return counter; }\n");
+    IdeState& state = ideState();
+    state.project.name = "p";
+    state.project.make = MakeSettings{"make", "", path("out")};
+    state.compilerRoot = path("no-root"); // no bin/symgen.exe there
+    std::filesystem::create_directories(path("out"));
+    EXPECT_TRUE(f8(2, "counter"));
+    EXPECT_EQ(pane.errors, std::vector<std::string>{"Errors during compilation"});
+    EXPECT_EQ(host.opened, (std::vector<RecordingHost::Opened>{{path("t.c"), 1}}));
+    state = IdeState{};
+}
+
 } // namespace
 } // namespace scrib::testing
