@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -137,6 +138,17 @@ TEST_F(AnalysisGuiTest, F8OnAGlobalShowsItAndReportsWhatItCannotFind) {
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->windowTitle(), QString::fromStdString("total - " + main));
     EXPECT_EQ(shown->textView()->toPlainText(), "int total;");
+    // Its "&Goto" goes to the definition and closes the window.
+    QAction* gotoItem = nullptr;
+    for (QAction* action : shown->findChildren<QAction*>())
+        if (action->text() == "&Goto")
+            gotoItem = action;
+    ASSERT_NE(gotoItem, nullptr);
+    const QPointer<DefinitionWindow> watched(shown);
+    gotoItem->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(caret().first, 1);
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
 
     // "return" is a keyword before a blank: nothing to find.
     clickOn(6, "return");
