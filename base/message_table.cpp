@@ -3,6 +3,7 @@
 // messages adds its header and list here.
 #include "base/message_table.h"
 
+#include "analysis/analysis_messages.h"
 #include "base/base_messages.h"
 #include "cms/cms_messages.h"
 #include "editor/editor_messages.h"
@@ -37,6 +38,9 @@ constexpr MessageEntry kProject[] = {
 constexpr MessageEntry kCms[] = {
 #include "cms/cms_messages.def"
 };
+constexpr MessageEntry kAnalysis[] = {
+#include "analysis/analysis_messages.def"
+};
 #undef SCRIB_MESSAGE
 
 template <typename Ids, std::size_t N> consteval bool fitsItsArea(const MessageEntry (&list)[N]) {
@@ -53,6 +57,7 @@ static_assert(fitsItsArea<Msg::EditorMessage>(kEditor), "a number outside the ed
 static_assert(fitsItsArea<Msg::RegexMessage>(kRegex), "a number outside the regex range");
 static_assert(fitsItsArea<Msg::ProjectMessage>(kProject), "a number outside the project range");
 static_assert(fitsItsArea<Msg::CmsMessage>(kCms), "a number outside the cms range");
+static_assert(fitsItsArea<Msg::AnalysisMessage>(kAnalysis), "a number outside the analysis range");
 
 template <std::size_t... N> consteval auto sortedTable(const MessageEntry (&... lists)[N]) {
     std::array<MessageEntry, (N + ...)> table{};
@@ -62,7 +67,7 @@ template <std::size_t... N> consteval auto sortedTable(const MessageEntry (&... 
     return table;
 }
 
-constexpr auto kTable = sortedTable(kBase, kFrame, kEditor, kRegex, kProject, kCms);
+constexpr auto kTable = sortedTable(kBase, kFrame, kEditor, kRegex, kProject, kCms, kAnalysis);
 
 consteval bool numbersUnique() {
     for (std::size_t i = 1; i < kTable.size(); ++i)
@@ -77,7 +82,8 @@ consteval bool rangesDisjoint() {
     std::array ranges = {
         MessageArea<Msg::BaseMessage>::range,    MessageArea<Msg::FrameMessage>::range,
         MessageArea<Msg::EditorMessage>::range,  MessageArea<Msg::RegexMessage>::range,
-        MessageArea<Msg::ProjectMessage>::range, MessageArea<Msg::CmsMessage>::range};
+        MessageArea<Msg::ProjectMessage>::range, MessageArea<Msg::CmsMessage>::range,
+        MessageArea<Msg::AnalysisMessage>::range};
     std::ranges::sort(ranges, {}, &MessageRange::first);
     for (std::size_t i = 1; i < ranges.size(); ++i)
         if (ranges[i].first <= ranges[i - 1].last)

@@ -1,6 +1,7 @@
 #include "base/base_messages.h"
 #include "base/messages.h"
 #include "base/report.h"
+#include "frame/analysis_area.h"
 #include "frame/frame_messages.h"
 #include "frame/ide.h"
 #include "frame/project_area.h"
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
     scrib::Ide ide({request.screenshotDirectory ? std::string() : channelAddress()});
     ui.setMainWindow(&ide.frame());
     scrib::ProjectArea projects(ide);
+    scrib::AnalysisArea analysis(ide);
     ide.start(request);
     if (project)
         projects.openProject(*project);

@@ -56,6 +56,11 @@ using FunctionListBuilder = bool (*)(const Language&, Document&);
 using DefinitionSearch = int (*)(Editor&, int mode, std::string& word);
 // Refreshes the identifiers offered for completion.
 using IdentifierRefresh = void (*)(Editor&);
+// The names that finish `prefix`, the word before the caret: the members of a
+// structure after "." or "->", or the language's own identifiers. None leaves
+// completion to the identifiers of the open documents.
+using CompletionSource = std::optional<std::vector<std::string>> (*)(Editor&,
+                                                                     std::string_view prefix);
 
 struct Language : GuardedRecord {
     std::string name; // also the key for merging settings
@@ -77,6 +82,7 @@ struct Language : GuardedRecord {
     FunctionListBuilder functionListBuilder = nullptr;
     DefinitionSearch definitionSearch = nullptr;
     IdentifierRefresh identifierRefresh = nullptr;
+    CompletionSource completionSource = nullptr;
 
     bool caseInsensitive() const { return (flags & kLanguageCaseInsensitive) != 0; }
     bool lineComments() const { return (flags & kLanguageLineComments) != 0; }

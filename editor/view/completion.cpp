@@ -22,6 +22,14 @@ std::string WordBeforeCaret(Editor& editor) {
 }
 
 std::vector<std::string> CompletionCandidates(Editor& editor, std::string_view prefix) {
+    if (const Document* document = editor.activeDocument();
+        document && document->language && document->language->completionSource)
+        if (auto names = document->language->completionSource(editor, prefix))
+            return *names;
+    return OpenDocumentIdentifiers(editor, prefix);
+}
+
+std::vector<std::string> OpenDocumentIdentifiers(Editor& editor, std::string_view prefix) {
     std::set<std::string, std::less<>> names;
     if (prefix.empty())
         return {};

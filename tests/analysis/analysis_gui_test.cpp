@@ -1,0 +1,290 @@
+// The analysis commands in the running IDE, driven by their keys, their menu
+// items and the windows that post them, as a user would.
+#include "analysis/ui/definition_window.h"
+#include "analysis/ui/grep_dialog.h"
+#include "analysis/ui/list_dialogs.h"
+#include "base/commands/command_ids.h"
+#include "base/commands/command_registry.h"
+#include "frame/analysis_area.h"
+#include "frame/output/output_window.h"
+#include "frame/ui/main_frame.h"
+#include "frame/ui/menu_bar.h"
+#include "tests/frame/ide_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace scrib::testing {
+namespace {
+
+const char* const kUtil = "/* helpers */\n"
+                          "\n"
+                          "int helper(int a)\n"
+                          "{\n"
+                          "    return a + 1;\n"
+                          "}\n";
+const char* const kMain = "int total;\n"
+                          "int helper(int a);\n"
+                          "int main(void)\n"
+                          "{\n"
+                          "    total = helper(2);\n"
+                          "    return helper (total);\n"
+                          "}\n";
+
+class AnalysisGuiTest : public IdeTest {
+protected:
+    // Starts the IDE with the analysis area and opens the files in turn; the
+    // last is active.
+    void start(const std::vector<std::string>& paths) {
+        startIde();
+        area = std::make_unique<AnalysisArea>(*ide);
+        for (const std::string& path : paths)
+            ASSERT_NE(ide->openFileWindow(path), nullptr) << path;
+        QApplication::processEvents();
+    }
+    // A click on the first occurrence of `text` on line `line` of the active
+    // window (the files here fit in the window: line n is row n).
+    void clickOn(int line, const std::string& text) {
+        const TextLine* at = window().view().document->lineAt(line);
+        const auto column = at->view().find(text);
+        ASSERT_NE(column, std::string_view::npos) << text;
+        window().ignoreNextClick(false);
+        QTest::mouseClick(window().viewport(), Qt::LeftButton, {},
+                          cell(line, static_cast<int>(column) + 2));
+        ASSERT_EQ(caret(), std::make_pair(line, static_cast<int>(column) + 1));
+    }
+    void triggerMenuItem(int command) {
+        ide->frame().menus()->refreshAll();
+        QAction* action = ide->frame().menus()->action(command);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+        action->trigger();
+        QApplication::processEvents();
+    }
+    std::string activeFile() const { return window().view().document->name; }
+    OutputWindow& output() const { return *ide->frame().outputWindow(); }
+    QStringList outputLines() const {
+        QStringList lines;
+        for (int row = 0; row < output().list()->count(); ++row)
+            lines << output().list()->item(row)->text();
+        return lines;
+    }
+    void doubleClickOutputRow(int row) {
+        QListWidget* list = output().list();
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<AnalysisArea> area;
+};
+
+TEST_F(AnalysisGuiTest, F8OnACalledFunctionOpensItsDefinitionInTheOtherFile) {
+    const std::string util = file("util.c", kUtil);
+    const std::string main = file("main.c", kMain);
+    start({util, main});
+
+    clickOn(5, "helper");
+    key(Qt::Key_F8);
+    EXPECT_EQ(activeFile(), util);
+    EXPECT_EQ(caret().first, 3);
+
+    // The menu item does the same from the second call.
+    ide->openFileWindow(main);
+    clickOn(6, "helper");
+    triggerMenuItem(cmd::SearchDefinition);
+    EXPECT_EQ(activeFile(), util);
+    EXPECT_EQ(caret().first, 3);
+
+    // The outline's "Definition" names the function.
+    ide->openFileWindow(main);
+    ide->dispatcher().dispatch(CommandCall{cmd::SearchDefinition, 0, "helper"});
+    EXPECT_EQ(activeFile(), util);
+
+    // Undo returns to where the search started.
+    ide->openFileWindow(util);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(activeFile(), main);
+    EXPECT_EQ(caret(), std::make_pair(6, 12));
+}
+
+TEST_F(AnalysisGuiTest, F8OnAGlobalShowsItAndReportsWhatItCannotFind) {
+    const std::string main = file("main.c", kMain);
+    start({main});
+
+    // A global in go-to mode is in this document: the caret goes there.
+    clickOn(5, "total");
+    key(Qt::Key_F8);
+    EXPECT_EQ(activeFile(), main);
+    EXPECT_EQ(caret().first, 1);
+
+    // "Show definition of %s" from the context menu opens its window.
+    clickOn(6, "total");
+    ide->dispatcher().dispatch(CommandCall{cmd::SearchDefinition, kShowVariant, {}});
+    QApplication::processEvents();
+    auto* shown = ide->frame().findChild<DefinitionWindow*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->windowTitle(), QString::fromStdString("total - " + main));
+    EXPECT_EQ(shown->textView()->toPlainText(), "int total;");
+    // Its "&Goto" goes to the definition and closes the window.
+    QAction* gotoItem = nullptr;
+    for (QAction* action : shown->findChildren<QAction*>())
+        if (action->text() == "&Goto")
+            gotoItem = action;
+    ASSERT_NE(gotoItem, nullptr);
+    const QPointer<DefinitionWindow> watched(shown);
+    gotoItem->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(caret().first, 1);
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+
+    // "return" is a keyword before a blank: nothing to find.
+    clickOn(6, "return");
+    key(Qt::Key_F8);
+    EXPECT_EQ(output().shownMessage(), "Can't find the definition of 'return'");
+    EXPECT_EQ(caret(), std::make_pair(6, 5));
+}
+
+TEST_F(AnalysisGuiTest, CtrlF8ListsTheCallsAndADoubleClickGoesToOne) {
+    const std::string util = file("util.c", kUtil);
+    const std::string main = file("main.c", kMain);
+    start({util, main});
+
+    clickOn(5, "helper");
+    key(Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_TRUE(output().isExpanded());
+    EXPECT_EQ(outputLines(), (QStringList{"Usage of helper: 2 hits.",
+                                          "main:     total = helper(2);",
+                                          "main:     return helper (total);"}))
+        << outputLines().join('\n').toStdString();
+    doubleClickOutputRow(2);
+    EXPECT_EQ(activeFile(), main);
+    EXPECT_EQ(caret().first, 6);
+
+    // The outline's "Usage" names the function; a variable lists its uses in
+    // every open document.
+    ide->openFileWindow(util);
+    ide->dispatcher().dispatch(CommandCall{cmd::SymbolUsage, 0, "total"});
+    QApplication::processEvents();
+    EXPECT_EQ(outputLines().value(0), "Usage of total: 3 hits.");
+    // The menu item on the definition's own name lists its calls.
+    clickOn(3, "helper");
+    triggerMenuItem(cmd::SymbolUsage);
+    EXPECT_EQ(outputLines().value(0), "Usage of helper: 2 hits.");
+}
+
+TEST_F(AnalysisGuiTest, ShowGlobalsAsksTheParserParametersThenGoesToTheChosenOne) {
+    const std::string main = file("main.c", "int total;\nchar *names[4], flag;\n"
+                                            "int main(void) { int local; return 0; }\n");
+    start({main});
+    onNextDialog<ParserParametersDialog>([&](ParserParametersDialog& parameters) {
+        parameters.accept();
+        onNextDialog<ChoiceDialog>([&](ChoiceDialog& choice) {
+            QStringList offered;
+            for (int row = 0; row < choice.list()->count(); ++row)
+                offered << choice.list()->item(row)->text();
+            EXPECT_EQ(offered.size(), 3) << offered.join('\n').toStdString();
+            choice.list()->setCurrentRow(2);
+            choice.accept();
+        });
+    });
+    triggerMenuItem(cmd::ShowGlobals);
+    EXPECT_EQ(caret().first, 2);
+}
+
+TEST_F(AnalysisGuiTest, EscAfterAPointerOffersTheMembersOfItsStructure) {
+    const std::string path = file("shape.c", "struct point {\n"
+                                             "    int x;\n"
+                                             "    int y_pos;\n"
+                                             "    struct point *next;\n"
+                                             "};\n"
+                                             "int area(struct point *p)\n"
+                                             "{\n"
+                                             "    return \n"
+                                             "}\n");
+    start({path});
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 8);
+    key(Qt::Key_End);
+    type("p->");
+    QStringList offered;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                offered << action->text();
+            menu->setActiveAction(menu->actions().value(1));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(offered, (QStringList{"next", "x", "y_pos"}));
+    EXPECT_EQ(text().substr(text().find("return")), "return p->x\n}");
+}
+
+TEST_F(AnalysisGuiTest, FindInFilesFillsTheSearchTabAndADoubleClickOpensTheLine) {
+    const std::string util = file("util.c", kUtil);
+    file("main.c", kMain);
+    file("notes.txt", "helper is not in a C file\n");
+    start({util});
+
+    QString offered;
+    const auto searchFor = [&](const QString& pattern, bool regularExpression) {
+        onNextDialog<GrepDialog>([&, pattern, regularExpression](GrepDialog& dialog) {
+            offered = dialog.patternBox()->currentText();
+            dialog.patternBox()->setEditText(pattern);
+            for (auto* box : dialog.findChildren<QCheckBox*>())
+                if (box->text() == "Regular expression")
+                    box->setChecked(regularExpression);
+            dialog.searchButton()->click();
+        });
+    };
+    searchFor("helper (", false);
+    clickOn(3, "helper");
+    key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(offered, "helper"); // the word at the caret
+    EXPECT_EQ(output().currentTag(), output_tab::Search);
+    EXPECT_EQ(outputLines(), (QStringList{"Searching for 'helper (' in '*.c *.h': 1 hits.",
+                                          "[main.c:6] return helper (total);"}));
+
+    searchFor("helper *\\(", true);
+    triggerMenuItem(cmd::FindInFiles);
+    const QStringList lines = outputLines();
+    ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.front(), "Searching for 'helper *\\(' in '*.c *.h': 4 hits.");
+    const int row = static_cast<int>(lines.indexOf("[main.c:6] return helper (total);"));
+    ASSERT_GT(row, 0) << lines.join('\n').toStdString();
+    doubleClickOutputRow(row);
+    EXPECT_EQ(activeFile(), dir.file("main.c"));
+    EXPECT_EQ(caret().first, 6);
+}
+
+TEST_F(AnalysisGuiTest, FindInFilesRefusesAMissingDirectoryAndKeepsTheDialogOpen) {
+    start({file("util.c", kUtil)});
+    bool stillOpen = false;
+    onNextDialog<GrepDialog>([&](GrepDialog& dialog) {
+        dialog.patternBox()->setEditText("helper");
+        dialog.directoryBox()->setEditText(QString::fromStdString(dir.file("nowhere")));
+        dialog.searchButton()->click();
+        stillOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    triggerMenuItem(cmd::FindInFiles);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ui.errors(),
+              std::vector<std::string>{"Directory " + dir.file("nowhere") + " does not exist"});
+}
+
+} // namespace
+} // namespace scrib::testing
