@@ -26,6 +26,7 @@ namespace scrib::cms {
 namespace {
 
 constexpr std::size_t kLogLimit = 4095;
+constexpr std::time_t kClockBehindNoted = 60;
 
 std::string joinLf(const std::vector<std::string_view>& lines) {
     std::size_t size = 0;
@@ -117,8 +118,10 @@ private:
     }
 
     // Now, or one second after the revision the new one grows from when the clock
-    // does not run ahead of it (two Puts in one second, another machine's clock,
-    // the hour repeated when summer time ends): revisions stay in order.
+    // does not run ahead of it (several Puts in one second, another machine's
+    // clock, the hour repeated when summer time ends): revisions stay in order. A
+    // clock more than a minute behind the archive is worth a warning; a quick
+    // series of Puts is not.
     std::string revisionDate() const {
         const ArchiveDate now = context_.now();
         const Delta* base = place_.base.empty() ? nullptr : archive_.findDelta(place_.base);
@@ -127,8 +130,9 @@ private:
         if (!previous || CompareDotted(FormatArchiveDate(now), FormatArchiveDate(*previous)) > 0)
             return FormatArchiveDate(now);
         const std::string moved = FormatArchiveDate(NextSecond(*previous));
-        report_.warn(MessageFormat(Msg::CmsDateMovedOn, FormatArchiveDate(now), base->date,
-                                   base->number, moved));
+        if (ArchiveDateTime(*previous) - ArchiveDateTime(now) > kClockBehindNoted)
+            report_.warn(MessageFormat(Msg::CmsDateMovedOn, FormatArchiveDate(now), base->date,
+                                       base->number, moved));
         return moved;
     }
 

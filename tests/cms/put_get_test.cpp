@@ -171,6 +171,7 @@ TEST_F(PutGet, DatesStayInOrderWhateverTheClockSays) {
     EXPECT_EQ(stored.findDelta("1.4")->date, "2024.10.27.2.30.3");
     EXPECT_EQ(shown()[2], "Date 2024.10.27.1.45.0 is not later than 2024.10.27.2.30.2 in "
                           "existing revision 1.3: the new revision is dated 2024.10.27.2.30.3");
+    EXPECT_EQ(logLines().size(), 5u) << "only the clock an hour behind is logged as a warning";
     EXPECT_TRUE(ui_.errors().empty());
 }
 
