@@ -17,14 +17,18 @@ constexpr int kTemporaryNameTries = 100;
 
 namespace fs = std::filesystem;
 
+// The names of new files beside `target` begin with this.
+std::string temporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".scrib-";
+}
+
 // A new file ".<name>.scrib-<pid>-<n>" beside `target`, or -1 with errno set.
 int createTemporary(const fs::path& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
     for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
-        name =
-            (target.parent_path() / ("." + target.filename().string() + ".scrib-" +
-                                     std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-                .string();
+        name = (target.parent_path() / (temporaryPrefix(target) + std::to_string(::getpid()) +
+                                        "-" + std::to_string(counter++)))
+                   .string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -165,6 +169,21 @@ void ReplacingFileWriter::abandon() {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+}
+
+int RemoveLeftoverTemporaries(const std::string& path) {
+    const fs::path target = path;
+    const std::string prefix = temporaryPrefix(target);
+    const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator entry(directory, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with(prefix) && fs::remove(entry->path(), ec))
+            ++removed;
+    }
+    return removed;
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes,

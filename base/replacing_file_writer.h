@@ -76,6 +76,11 @@ private:
     bool failed_ = false;
 };
 
+// Removes the new files that writers of `path` killed before their commit left
+// beside it; returns how many. Call it only where no other process can be
+// writing `path` at the same time (under the caller's own lock on it).
+int RemoveLeftoverTemporaries(const std::string& path);
+
 // `bytes` as the whole new contents of `path`, through a ReplacingFileWriter.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes,
                         const ReplaceOptions& options = {});

@@ -1,6 +1,8 @@
 #include "cms/lock_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -95,6 +97,26 @@ private:
     int error_ = 0;
 };
 
+// Private files older than this were left by a process killed while taking the lock.
+constexpr auto kPrivateFileAge = std::chrono::minutes(1);
+
+void removeLeftPrivateFiles(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path lock = path;
+    const std::string prefix = lock.filename().string() + ".";
+    const auto oldest = fs::file_time_type::clock::now() - kPrivateFileAge;
+    std::error_code ec;
+    for (fs::directory_iterator entry(lock.parent_path().empty() ? "." : lock.parent_path(), ec),
+         end;
+         !ec && entry != end; entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code timeError;
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+            fs::last_write_time(entry->path(), timeError) < oldest && !timeError)
+            fs::remove(entry->path(), timeError);
+    }
+}
+
 } // namespace
 
 LockFile::Result LockFile::take(const std::string& path, std::string_view text,
@@ -132,6 +154,7 @@ LockFile::Result LockFile::take(const std::string& path, std::string_view text,
         if (mine.linkAs(path)) {
             fd_ = mine.handOn();
             path_ = path;
+            removeLeftPrivateFiles(path);
             return {Outcome::TakenOver, previous, 0};
         }
         if (mine.error() != EEXIST)

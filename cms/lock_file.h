@@ -8,8 +8,9 @@
 // until `release` or its death, so a file at the name whose lock can be had was
 // left by a process that is gone: `take` replaces it, provided `recognise`
 // accepts its text (a file of some other kind that happens to have the name is
-// never touched), and answers TakenOver with the old text. `release` removes the
-// name only while it still names the file this object made.
+// never touched), and answers TakenOver with the old text; private files that a
+// killed process left beside the name (more than a minute old) go then too.
+// `release` removes the name only while it still names the file this object made.
 //
 // Cost: a handful of system calls; nothing is flushed to disk.
 // Failure: never throws; Failed carries the errno of the step that failed.

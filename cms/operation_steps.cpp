@@ -71,6 +71,9 @@ void CheckAccess(const Archive& archive, std::string_view user) {
 }
 
 void ReplaceArchive(const std::string& path, const Archive& archive, const CmsContext& context) {
+    // Under the semaphore no one else writes this archive: new files beside it
+    // are what writers killed before their commit left.
+    RemoveLeftoverTemporaries(path);
     const std::string bytes = ToCrLf(WriteArchiveText(archive));
     if (WriteFileReplacing(path, bytes, archiveOptions(path, context)))
         return;

@@ -18,7 +18,9 @@ void CheckAccess(const Archive& archive, std::string_view user);
 
 // Writes `archive` over the file at `path`: a complete new file, flushed to disk,
 // renamed over the old one in one step, so that a crash at any moment leaves the
-// old archive or the new one. Read-only afterwards when the context says so.
+// old archive or the new one. Read-only afterwards when the context says so. Call
+// it under the archive's semaphore: new files that killed writers left beside the
+// archive are removed first.
 // When the new file cannot be put in place its text is saved aside and the
 // CmsError names both files.
 void ReplaceArchive(const std::string& path, const Archive& archive, const CmsContext& context);

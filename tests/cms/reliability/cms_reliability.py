@@ -135,8 +135,8 @@ def kill_test(cms, args, rng):
         leftovers = [f for f in os.listdir(cms_dir)
                      if f not in (name, "LOGFILE.LOG")]
         print("kill: %d puts killed at random within %.0f ms (a put takes %.1f ms): %d left the "
-              "old archive, %d the new one; all %d revisions read back; %d temporary files left "
-              "behind by the killed puts"
+              "old archive, %d the new one; all %d revisions read back; %d files of killed puts "
+              "still in the CMS directory after the next put"
               % (args.kills, typical * 1200, typical * 1000, outcomes["old"], outcomes["new"],
                  len(stored) + 1, len(leftovers)))
     finally:
