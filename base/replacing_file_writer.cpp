@@ -111,29 +111,31 @@ bool ReplacingFileWriter::write(std::string_view bytes) {
         return false;
     if (buffer_.size() + bytes.size() > kOutputBufferSize && !flush())
         return false;
-    if (bytes.size() > kOutputBufferSize) {
-        buffer_.assign(bytes.begin(), bytes.end());
-        return flush();
-    }
+    // Big pieces go out from the caller's memory, without a copy.
+    if (bytes.size() > kOutputBufferSize)
+        return writeOut(bytes);
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     return true;
 }
 
 bool ReplacingFileWriter::flush() {
-    const char* data = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd_, data, left);
+    if (!writeOut({buffer_.data(), buffer_.size()}))
+        return false;
+    buffer_.clear();
+    return true;
+}
+
+bool ReplacingFileWriter::writeOut(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             failed_ = true;
             return false;
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    buffer_.clear();
     return true;
 }
 

@@ -39,9 +39,7 @@ std::string ArchivePathOf(const std::string& cmsDirectory, const std::string& wo
     return (fs::path(cmsDirectory) / workingFile).string();
 }
 
-std::string StoredText(const std::string& workingFile, std::string_view bytes, bool binary) {
-    if (!binary)
-        return std::string(bytes);
+std::string EncodeBinaryWorkingFile(const std::string& workingFile, std::string_view bytes) {
     return Uuencode(bytes, fs::path(workingFile).replace_extension("UUE").string());
 }
 

@@ -13,11 +13,11 @@ namespace scrib::cms {
 // current directory.
 std::string ArchivePathOf(const std::string& cmsDirectory, const std::string& workingFile);
 
-// The text a Put stores for a working file: its bytes, or for a binary archive
-// the bytes uuencoded, the "begin" line naming the file with the extension "UUE".
-// The encoding is made in memory: no temporary file, so two binary files that
-// differ only in their extension never share one.
-std::string StoredText(const std::string& workingFile, std::string_view bytes, bool binary);
+// The text a binary archive stores for a working file: its bytes uuencoded, the
+// "begin" line naming the file with the extension "UUE". Made in memory: no
+// temporary file, so two binary files that differ only in their extension never
+// share one.
+std::string EncodeBinaryWorkingFile(const std::string& workingFile, std::string_view bytes);
 
 // Makes a missing CMS directory after asking "Cms directory does not exist.
 // Create it?"; false when the user says No. Throws CmsError when it cannot be made.

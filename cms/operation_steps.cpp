@@ -74,10 +74,10 @@ void ReplaceArchive(const std::string& path, const Archive& archive, const CmsCo
     // Under the semaphore no one else writes this archive: new files beside it
     // are what writers killed before their commit left.
     RemoveLeftoverTemporaries(path);
-    const std::string bytes = ToCrLf(WriteArchiveText(archive));
-    if (WriteFileReplacing(path, bytes, archiveOptions(path, context)))
+    if (WriteArchiveFile(path, archive, archiveOptions(path, context)))
         return;
-    const std::string aside = SaveAside(context.directory, FileNameOf(path), bytes);
+    const std::string aside =
+        SaveAside(context.directory, FileNameOf(path), ToCrLf(WriteArchiveText(archive)));
     if (aside.empty())
         Fail(Msg::CmsCannotWrite, path);
     Fail(Msg::CmsCannotReplaceArchive, path, aside);

@@ -28,19 +28,6 @@ namespace {
 constexpr std::size_t kLogLimit = 4095;
 constexpr std::time_t kClockBehindNoted = 60;
 
-std::string joinLf(const std::vector<std::string_view>& lines) {
-    std::size_t size = 0;
-    for (std::string_view line : lines)
-        size += line.size() + 1;
-    std::string text;
-    text.reserve(size);
-    for (std::string_view line : lines) {
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
-
 bool sameLines(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
@@ -86,7 +73,12 @@ private:
             Fail(Msg::CmsBinaryInTextArchive, request_.workingFile, archivePath_);
         if (archive_.head.empty())
             archive_.binary = binaryContent ? 1 : 0;
-        const std::string stored = StoredText(request_.workingFile, bytes, archive_.binary != 0);
+        std::string encoded;
+        std::string_view stored = bytes;
+        if (archive_.binary) {
+            encoded = EncodeBinaryWorkingFile(request_.workingFile, bytes);
+            stored = encoded;
+        }
         newLines_ = SplitLines(stored);
 
         place_ = PlaceRevision(archive_, request_.revision, context_.user);
@@ -140,7 +132,7 @@ private:
     // False when the Put ends without storing (an unchanged file not saved).
     bool storeTexts(Delta& delta) {
         if (archive_.head.empty()) {
-            delta.text = EncodedText::fromPlain(joinLf(newLines_));
+            delta.text = EncodedText::fromLines(newLines_);
             archive_.head = delta.number;
             if (archive_.description.empty())
                 archive_.description = request_.log;
@@ -153,7 +145,7 @@ private:
                 return false;
             Delta& oldHead = *archive_.findDelta(archive_.head);
             oldHead.text = EncodedText::fromPlain(MakeEditScript(newLines_, baseLines));
-            delta.text = EncodedText::fromPlain(joinLf(newLines_));
+            delta.text = EncodedText::fromLines(newLines_);
             delta.next = archive_.head;
             archive_.head = delta.number;
             return true;

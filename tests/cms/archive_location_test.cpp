@@ -56,13 +56,12 @@ TEST_F(ArchiveLocation, NameRules) {
 
 TEST_F(ArchiveLocation, BinaryFilesAreEncodedInMemoryUnderTheirOwnNames) {
     const std::string picture("BM\0\x01\xff", 5);
-    const std::string bmp = StoredText("FOO.BMP", picture, true);
-    const std::string ico = StoredText("FOO.ICO", "icon", true);
+    const std::string bmp = EncodeBinaryWorkingFile("FOO.BMP", picture);
+    const std::string ico = EncodeBinaryWorkingFile("FOO.ICO", "icon");
     EXPECT_EQ(Uudecode(bmp), picture);
     EXPECT_EQ(Uudecode(ico), "icon");
     EXPECT_NE(bmp.find("begin 0666 FOO.UUE"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_empty(dir_.path())) << "no temporary file is made";
-    EXPECT_EQ(StoredText("FOO.C", "text\n", false), "text\n");
 }
 
 TEST_F(ArchiveLocation, MissingCmsDirectoryIsMadeWhenTheUserAgrees) {

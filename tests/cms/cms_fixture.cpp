@@ -64,7 +64,8 @@ Archive CmsTest::archive(const std::string& name) const {
 std::string CmsTest::revision(const std::string& name, const std::string& number) const {
     const Archive stored = archive(name);
     std::string text;
-    for (std::string_view line : RevisionLines(stored, number).lines())
+    const LineSequence lines = RevisionLines(stored, number);
+    for (std::string_view line : lines.lines())
         text += std::string(line) + "\n";
     return text;
 }
