@@ -58,7 +58,8 @@ void getCommand(QWidget* window) {
 // "Change locks...": the chosen revision is unlocked when it is locked, else locked.
 void changeLocksCommand(QWidget* window) {
     RevisionChooserDialog dialog(ideState().project.files, activeFile(),
-                                 ProjectCmsContext().directory, window);
+                                 ProjectCmsContext().directory,
+                                 RevisionChooserDialog::Purpose::ChooseOne, window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     cms::AdminRequest request;
@@ -70,12 +71,26 @@ void changeLocksCommand(QWidget* window) {
 // "&Defaults...": the chosen revision becomes the default branch (the head: none).
 void defaultsCommand(QWidget* window) {
     RevisionChooserDialog dialog(ideState().project.files, activeFile(),
-                                 ProjectCmsContext().directory, window);
+                                 ProjectCmsContext().directory,
+                                 RevisionChooserDialog::Purpose::ChooseOne, window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     cms::AdminRequest request;
     request.action = cms::AdminAction::SetDefaultBranch;
     request.revision = dialog.revision();
+    AdministerProjectFile(FullPath(dialog.file()), request);
+}
+
+// "Erase...": the chosen revisions are deleted (deleting them all asks first).
+void eraseCommand(QWidget* window) {
+    RevisionChooserDialog dialog(ideState().project.files, activeFile(),
+                                 ProjectCmsContext().directory,
+                                 RevisionChooserDialog::Purpose::Delete, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    cms::AdminRequest request;
+    request.action = cms::AdminAction::Delete;
+    request.names = dialog.revisions();
     AdministerProjectFile(FullPath(dialog.file()), request);
 }
 
@@ -87,6 +102,7 @@ void RegisterCmsCommands(CommandRegistry& registry, QWidget* mainWindow) {
     registry.add(cmd::CmsGet, [window](const CommandCall&) { getCommand(window); });
     registry.add(cmd::CmsChangeLocks, [window](const CommandCall&) { changeLocksCommand(window); });
     registry.add(cmd::CmsDefaults, [window](const CommandCall&) { defaultsCommand(window); });
+    registry.add(cmd::CmsErase, [window](const CommandCall&) { eraseCommand(window); });
 }
 
 } // namespace scrib

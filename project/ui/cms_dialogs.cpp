@@ -206,15 +206,18 @@ void GetDialog::accept() {
 
 RevisionChooserDialog::RevisionChooserDialog(const std::vector<std::string>& files,
                                              const std::string& file, std::string cmsDirectory,
-                                             QWidget* parent)
+                                             Purpose purpose, QWidget* parent)
     : QDialog(parent), cmsDirectory_(std::move(cmsDirectory)) {
-    setWindowTitle(qtText(Msg::CmsChooseVersionTitle));
+    setWindowTitle(qtText(purpose == Purpose::Delete ? Msg::CmsDeleteRevisionsTitle
+                                                     : Msg::CmsChooseVersionTitle));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     module_ = fileChooser(files, file);
     form->addRow(qtText(Msg::CmsModuleLabel), module_);
     layout->addLayout(form);
     revisions_ = new QListWidget;
+    revisions_->setSelectionMode(purpose == Purpose::Delete ? QAbstractItemView::ExtendedSelection
+                                                            : QAbstractItemView::SingleSelection);
     layout->addWidget(revisions_);
     addButtons(this, layout);
     connect(module_, &QComboBox::currentTextChanged, this,
@@ -227,14 +230,24 @@ std::string RevisionChooserDialog::file() const {
     return chosenFile(module_);
 }
 
+std::vector<std::string> RevisionChooserDialog::revisions() const {
+    std::vector<std::string> numbers;
+    for (int row = 0; row < revisions_->count(); ++row)
+        if (const QListWidgetItem* item = revisions_->item(row); item->isSelected())
+            numbers.push_back(ansiText(item->data(kNumberRole).toString()));
+    return numbers;
+}
+
 std::string RevisionChooserDialog::revision() const {
-    const QListWidgetItem* item = revisions_->currentItem();
-    return item ? ansiText(item->data(kNumberRole).toString()) : std::string();
+    const std::vector<std::string> numbers = revisions();
+    return numbers.empty() ? std::string() : numbers.front();
 }
 
 std::string RevisionChooserDialog::lockedBy() const {
-    const QListWidgetItem* item = revisions_->currentItem();
-    return item ? ansiText(item->data(kLockRole).toString()) : std::string();
+    for (int row = 0; row < revisions_->count(); ++row)
+        if (const QListWidgetItem* item = revisions_->item(row); item->isSelected())
+            return ansiText(item->data(kLockRole).toString());
+    return {};
 }
 
 void RevisionChooserDialog::accept() {
@@ -242,7 +255,7 @@ void RevisionChooserDialog::accept() {
         ReportError(MessageText(Msg::CmsEmptyFileName));
         return;
     }
-    if (revision().empty())
+    if (revisions().empty())
         return;
     QDialog::accept();
 }

@@ -85,17 +85,22 @@ private:
     QCheckBox* overwrite_ = nullptr;
 };
 
-// A revision of a module, for the commands that change one revision's state
-// (locks, the default branch); OK needs a chosen revision.
+// Revisions of a module: one for the commands that change one revision's state
+// (locks, the default branch), several for deleting them; OK needs a chosen one.
 class RevisionChooserDialog : public QDialog {
     Q_OBJECT
 public:
+    enum class Purpose { ChooseOne, Delete };
+    // ChooseOne: "Choose a version from a CMS file", one revision; Delete: "CMS:
+    // Delete revisions", any number of them.
     RevisionChooserDialog(const std::vector<std::string>& files, const std::string& file,
-                          std::string cmsDirectory, QWidget* parent = nullptr);
+                          std::string cmsDirectory, Purpose purpose, QWidget* parent = nullptr);
 
     std::string file() const;
+    // The chosen revisions in the list's order (the head first).
+    std::vector<std::string> revisions() const;
     std::string revision() const;
-    // Who holds a lock on the chosen revision; empty: nobody.
+    // Who holds a lock on the (first) chosen revision; empty: nobody.
     std::string lockedBy() const;
 
     QComboBox* moduleField() const { return module_; }

@@ -213,5 +213,38 @@ TEST_F(CmsIdeTest, ChangeLocksAndDefaultsActOnTheChosenRevision) {
     EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
 }
 
+// "Erase..." deletes the revisions chosen; choosing them all asks first, and No
+// deletes nothing.
+TEST_F(CmsIdeTest, EraseDeletesTheChosenRevisions) {
+    const std::string working = file("FOO.C", "int first;\r\n");
+    start(working);
+    ui.answerYes();
+    put("the first", false);
+    file("FOO.C", "int second;\r\n");
+    put("the second", false);
+    file("FOO.C", "int third;\r\n");
+    put("the third", false);
+
+    const auto erase = [this](std::vector<int> rows) {
+        onNextDialog<RevisionChooserDialog>([rows](RevisionChooserDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "CMS: Delete revisions");
+            ASSERT_EQ(dialog.revisionsList()->count(), 3);
+            for (int row : rows)
+                dialog.revisionsList()->item(row)->setSelected(true);
+            dialog.accept();
+        });
+        run(cmd::CmsErase);
+    };
+    ui.answerNo(); // "Do you really want to delete all revisions ?"
+    erase({0, 1, 2});
+    EXPECT_EQ(cms::ReadArchiveFile(archive()).deltas().size(), 3u);
+
+    erase({1});
+    const cms::Archive left = cms::ReadArchiveFile(archive());
+    EXPECT_EQ(left.deltas().size(), 2u);
+    EXPECT_EQ(left.findDelta("1.2"), nullptr);
+    EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
+}
+
 } // namespace
 } // namespace scrib::testing
