@@ -15,6 +15,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -132,6 +133,21 @@ TEST_F(CmsIdeTest, PutEditPutThenGetTheFirstRevisionBack) {
         dialog.reject();
     });
     run(cmd::CmsGet);
+}
+
+// The menu is reached from the keyboard: Alt+V, then the item's letter.
+TEST_F(CmsIdeTest, VersionsMenuByKeyboard) {
+    start(file("FOO.C", "int first;\r\n"));
+    bool shown = false;
+    onNextDialog<PutDialog>([&shown](PutDialog& dialog) {
+        shown = true;
+        dialog.reject();
+    });
+    QTest::keyClick(&ide->frame(), Qt::Key_V, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "Alt+V opens the Versions menu";
+    QTest::keyClick(menu, Qt::Key_P);
+    EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown; }, 5000)) << "P chooses Put...";
 }
 
 // Answering No keeps the working file and sets no lock; an empty file name or a
