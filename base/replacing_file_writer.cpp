@@ -17,14 +17,18 @@ constexpr int kTemporaryNameTries = 100;
 
 namespace fs = std::filesystem;
 
+// The names of new files beside `target` begin with this.
+std::string temporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".scrib-";
+}
+
 // A new file ".<name>.scrib-<pid>-<n>" beside `target`, or -1 with errno set.
 int createTemporary(const fs::path& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
     for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
-        name =
-            (target.parent_path() / ("." + target.filename().string() + ".scrib-" +
-                                     std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-                .string();
+        name = (target.parent_path() / (temporaryPrefix(target) + std::to_string(::getpid()) +
+                                        "-" + std::to_string(counter++)))
+                   .string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -107,29 +111,31 @@ bool ReplacingFileWriter::write(std::string_view bytes) {
         return false;
     if (buffer_.size() + bytes.size() > kOutputBufferSize && !flush())
         return false;
-    if (bytes.size() > kOutputBufferSize) {
-        buffer_.assign(bytes.begin(), bytes.end());
-        return flush();
-    }
+    // Big pieces go out from the caller's memory, without a copy.
+    if (bytes.size() > kOutputBufferSize)
+        return writeOut(bytes);
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     return true;
 }
 
 bool ReplacingFileWriter::flush() {
-    const char* data = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd_, data, left);
+    if (!writeOut({buffer_.data(), buffer_.size()}))
+        return false;
+    buffer_.clear();
+    return true;
+}
+
+bool ReplacingFileWriter::writeOut(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             failed_ = true;
             return false;
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    buffer_.clear();
     return true;
 }
 
@@ -165,6 +171,21 @@ void ReplacingFileWriter::abandon() {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+}
+
+int RemoveLeftoverTemporaries(const std::string& path) {
+    const fs::path target = path;
+    const std::string prefix = temporaryPrefix(target);
+    const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator entry(directory, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with(prefix) && fs::remove(entry->path(), ec))
+            ++removed;
+    }
+    return removed;
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes,

@@ -16,8 +16,9 @@
 // where the target is no regular file (a device, a FIFO), the target itself is
 // truncated and written, and a failure half-way can leave it incomplete.
 //
-// Cost: the bytes are buffered (150 KB) and written once; a commit adds an
-// fsync of the file and one of the directory.
+// Cost: the bytes are buffered (150 KB) and written once, pieces bigger than the
+// buffer straight from the caller's memory; a commit adds an fsync of the file
+// and one of the directory.
 //
 // Failure: open, write and commit return false once anything failed (no space,
 // no permission, a directory named); nothing is reported here, the caller says
@@ -67,6 +68,7 @@ public:
 
 private:
     bool flush();
+    bool writeOut(std::string_view bytes);
     void abandon();
 
     int fd_ = -1;
@@ -75,6 +77,11 @@ private:
     std::vector<char> buffer_;
     bool failed_ = false;
 };
+
+// Removes the new files that writers of `path` killed before their commit left
+// beside it; returns how many. Call it only where no other process can be
+// writing `path` at the same time (under the caller's own lock on it).
+int RemoveLeftoverTemporaries(const std::string& path);
 
 // `bytes` as the whole new contents of `path`, through a ReplacingFileWriter.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes,

@@ -36,6 +36,23 @@ EncodedText EncodedText::fromPlain(std::string_view plain) {
     return EncodedText(std::move(storage), view, false);
 }
 
+EncodedText EncodedText::fromLines(const std::vector<std::string_view>& lines) {
+    std::size_t size = 0;
+    for (std::string_view line : lines)
+        size += line.size() + 1;
+    auto storage = std::make_shared<std::string>();
+    storage->reserve(size + size / 64);
+    for (std::string_view line : lines) {
+        if (line.find('@') == std::string_view::npos)
+            *storage += line;
+        else
+            *storage += EncodeAt(line);
+        *storage += '\n';
+    }
+    const std::string_view view = *storage;
+    return EncodedText(std::move(storage), view, false);
+}
+
 std::string EncodedText::encodedLf() const {
     return fromFile_ ? FromCrLf(encoded_) : std::string(encoded_);
 }

@@ -25,6 +25,8 @@ public:
     EncodedText(TextStorage storage, std::string_view encoded, bool fromFile)
         : storage_(std::move(storage)), encoded_(encoded), fromFile_(fromFile) {}
     static EncodedText fromPlain(std::string_view plain);
+    // Lines, each followed by LF, "@" doubled: in one pass.
+    static EncodedText fromLines(const std::vector<std::string_view>& lines);
 
     std::string_view encoded() const { return encoded_; }
     bool fromFile() const { return fromFile_; }

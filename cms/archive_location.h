@@ -1,32 +1,26 @@
-// Where the archive of a working file lives, and opening it for a Get or a Put.
+// Where the archive of a working file lives, the text a Put stores for it, and
+// the CMS directory.
 #pragma once
 
-#include "cms/archive.h"
-
-#include <optional>
 #include <string>
+#include <string_view>
 
 namespace scrib::cms {
 
-enum ArchiveStatus { kArchiveFailed = 0, kArchiveExisting = 1, kArchiveNew = 255 };
+// The archive of `workingFile` (a name without path, in the current directory)
+// in `cmsDirectory`. Throws CmsError when a name rule is broken: a path, a "$",
+// a name the CMS keeps for its own files, or a CMS directory that is the
+// current directory.
+std::string ArchivePathOf(const std::string& cmsDirectory, const std::string& workingFile);
 
-struct OpenedArchive {
-    int status = kArchiveFailed;
-    std::string archivePath;
-    // The file whose text a Put stores: the working file, or for a binary one its
-    // uuencoded copy (the name with the extension "UUE"), which the caller removes.
-    std::string storedFile;
-    bool binary = false;
-    std::optional<Archive> archive; // for an existing archive
-};
+// The text a binary archive stores for a working file: its bytes uuencoded, the
+// "begin" line naming the file with the extension "UUE". Made in memory: no
+// temporary file, so two binary files that differ only in their extension never
+// share one.
+std::string EncodeBinaryWorkingFile(const std::string& workingFile, std::string_view bytes);
 
-// Opens the archive of `workingFile` (a name without path in the current
-// directory) in `cmsDirectory`. For a Put a binary working file is encoded first
-// and a missing archive is a new one; a missing CMS directory is then created
-// after asking "Cms directory does not exist. Create it?" (No gives
-// kArchiveFailed without a message). Broken rules and unreadable or damaged
-// archives throw CmsError with their message; nothing on disk is changed then.
-OpenedArchive OpenArchive(const std::string& cmsDirectory, const std::string& workingFile,
-                          bool forGet, bool forPut);
+// Makes a missing CMS directory after asking "Cms directory does not exist.
+// Create it?"; false when the user says No. Throws CmsError when it cannot be made.
+bool EnsureCmsDirectory(const std::string& cmsDirectory);
 
 } // namespace scrib::cms

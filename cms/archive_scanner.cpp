@@ -58,6 +58,15 @@ bool continuesIdentifier(CharClass c) {
 
 } // namespace
 
+bool IsArchiveIdentifier(std::string_view name) {
+    if (name.empty() || classOf(name.front()) != CharClass::Letter)
+        return false;
+    for (char c : name)
+        if (!continuesIdentifier(classOf(c)))
+            return false;
+    return true;
+}
+
 const Token& ArchiveScanner::peek() {
     if (!hasLookahead_) {
         lookahead_ = scan();

@@ -16,6 +16,10 @@ struct Token {
     bool badStart = false;
 };
 
+// Whether `name` reads back as one identifier (a user, a symbolic name): a
+// letter, then letters, digits and the other identifier characters.
+bool IsArchiveIdentifier(std::string_view name);
+
 class ArchiveScanner {
 public:
     explicit ArchiveScanner(std::string_view text, std::size_t offset = 0)

@@ -1,6 +1,5 @@
 #include "cms/archive_writer.h"
 
-#include "base/replacing_file_writer.h"
 #include "cms/archive_reader.h"
 #include "cms/text_file.h"
 
@@ -8,12 +7,26 @@ namespace scrib::cms {
 
 namespace {
 
+// Whether every LF of `text` follows a CR: such text is already in its disk form.
+bool allCrLf(std::string_view text) {
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1))
+        if (at == 0 || text[at - 1] != '\r')
+            return false;
+    return true;
+}
+
+// Builds the text in `out_` (LF line ends). With a sink, the text goes to the
+// sink in CR LF form whenever `out_` grows past a chunk, and texts that are
+// already in disk form skip `out_` altogether.
 class ArchiveWriter {
 public:
-    explicit ArchiveWriter(const Archive& archive)
-        : archive_(archive), order_(archive.treeOrder()) {}
+    using Sink = std::function<bool(std::string_view)>;
 
-    std::string write() {
+    ArchiveWriter(const Archive& archive, const Sink* sink)
+        : archive_(archive), order_(archive.treeOrder()), sink_(sink) {}
+
+    bool write() {
         out_ += kArchiveSignature;
         writeHeader();
         for (const Delta* delta : order_)
@@ -23,8 +36,10 @@ public:
         for (const Delta* delta : order_)
             if (!delta->deleted && delta->hasText)
                 writeDeltaText(*delta);
-        return std::move(out_);
+        return flush();
     }
+
+    std::string text() && { return std::move(out_); }
 
 private:
     void writeHeader() {
@@ -109,23 +124,69 @@ private:
         out_ += "\nLog\n";
         writeLineString(delta.log);
         out_ += "\nText\n@";
-        out_ += delta.text.encodedLf();
+        writeText(delta.text);
         out_ += "@\n";
     }
 
+    void writeText(const EncodedText& text) {
+        if (!sink_) {
+            out_ += text.encodedLf();
+            return;
+        }
+        if (text.fromFile() && allCrLf(text.encoded())) {
+            flush();
+            failed_ = failed_ || !(*sink_)(text.encoded());
+            return;
+        }
+        const std::string_view encoded = text.encoded();
+        if (!text.fromFile() || encoded.find('\r') == std::string_view::npos) {
+            for (std::size_t start = 0; start < encoded.size(); start += kChunk) {
+                out_ += encoded.substr(start, kChunk);
+                if (out_.size() >= kChunk)
+                    flush();
+            }
+            return;
+        }
+        out_ += text.encodedLf();
+    }
+
+    // Hands what is built so far to the sink, in CR LF form.
+    bool flush() {
+        if (!sink_)
+            return true;
+        if (!failed_ && !out_.empty())
+            failed_ = !(*sink_)(ToCrLf(out_));
+        out_.clear();
+        return !failed_;
+    }
+
+    static constexpr std::size_t kChunk = 1 << 16;
+
     const Archive& archive_;
     std::vector<const Delta*> order_;
+    const Sink* sink_;
     std::string out_;
+    bool failed_ = false;
 };
 
 } // namespace
 
 std::string WriteArchiveText(const Archive& archive) {
-    return ArchiveWriter(archive).write();
+    ArchiveWriter writer(archive, nullptr);
+    writer.write();
+    return std::move(writer).text();
 }
 
-bool WriteArchiveFile(const std::string& path, const Archive& archive) {
-    return WriteFileReplacing(path, ToCrLf(WriteArchiveText(archive)), kReplaceReadOnly);
+bool WriteArchiveCrLf(const Archive& archive, const std::function<bool(std::string_view)>& sink) {
+    return ArchiveWriter(archive, &sink).write();
+}
+
+bool WriteArchiveFile(const std::string& path, const Archive& archive,
+                      const ReplaceOptions& options) {
+    ReplacingFileWriter file;
+    return file.open(path, options) &&
+           WriteArchiveCrLf(archive, [&](std::string_view bytes) { return file.write(bytes); }) &&
+           file.commit();
 }
 
 } // namespace scrib::cms

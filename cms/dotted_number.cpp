@@ -124,6 +124,32 @@ ArchiveDate CurrentArchiveDate() {
     return LocalArchiveDate(std::time(nullptr));
 }
 
+ArchiveDate NextSecond(const ArchiveDate& date) {
+    auto daysIn = [](int year, int month) {
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return month == 2 && leap ? 29 : kDays[(month - 1 + 12) % 12];
+    };
+    ArchiveDate next = date;
+    if (++next.second < 60)
+        return next;
+    next.second = 0;
+    if (++next.minute < 60)
+        return next;
+    next.minute = 0;
+    if (++next.hour < 24)
+        return next;
+    next.hour = 0;
+    if (++next.day <= daysIn(next.year, next.month))
+        return next;
+    next.day = 1;
+    if (++next.month <= 12)
+        return next;
+    next.month = 1;
+    ++next.year;
+    return next;
+}
+
 std::time_t ArchiveDateTime(const ArchiveDate& date) {
     std::tm local{};
     local.tm_year = date.year - 1900;

@@ -35,6 +35,9 @@ std::string FormatArchiveDate(const ArchiveDate& date);
 std::optional<ArchiveDate> ParseArchiveDate(std::string_view text);
 ArchiveDate LocalArchiveDate(std::time_t time);
 ArchiveDate CurrentArchiveDate();
+// The date one second later, by the calendar alone (no time zone or summer time
+// enters: the result is always later).
+ArchiveDate NextSecond(const ArchiveDate& date);
 // The moment a local archive date stands for.
 std::time_t ArchiveDateTime(const ArchiveDate& date);
 

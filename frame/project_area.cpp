@@ -8,6 +8,7 @@
 #include "frame/ide.h"
 #include "frame/ui/main_frame.h"
 #include "project/build/build_runner.h"
+#include "project/cms_operations.h"
 #include "project/project_argument.h"
 #include "project/project_lifecycle.h"
 #include "project/ui/project_commands.h"
@@ -117,6 +118,10 @@ void IdeProjectHost::showFileProperties(const std::string& path) {
 
 void IdeProjectHost::runCommand(int id, const std::string& text) {
     ide_.dispatcher().dispatch(CommandCall{id, 0, text});
+}
+
+void IdeProjectHost::putFirstRevision(const std::string& file) {
+    PutFirstRevision(file);
 }
 
 ProjectArea::ProjectArea(Ide& ide) : host_(ide), dialogs_(&ide.frame()) {

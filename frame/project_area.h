@@ -31,6 +31,7 @@ public:
     openDocumentFunctions(const std::string& path) const override;
     void showFileProperties(const std::string& path) override;
     void runCommand(int id, const std::string& text) override;
+    void putFirstRevision(const std::string& file) override;
 
 private:
     Ide& ide_;

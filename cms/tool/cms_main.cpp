@@ -1,4 +1,5 @@
-// The cms command line: the difference engine and archives outside the IDE.
+// The cms command line: the difference engine, archives and the operations on
+// working files outside the IDE.
 #include "base/replacing_file_writer.h"
 #include "cms/archive_reader.h"
 #include "cms/archive_writer.h"
@@ -9,13 +10,12 @@
 #include "cms/rcs_file.h"
 #include "cms/revision_text.h"
 #include "cms/text_file.h"
+#include "cms/tool/tool_support.h"
+#include "cms/tool/working_file_commands.h"
 #include "cms/uuencode.h"
-#include "platform/ui_services.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,70 +23,6 @@
 
 namespace scrib::cms {
 namespace {
-
-enum ExitCode { kSuccess = 0, kDifferent = 1, kTrouble = 2 };
-
-// Boxes become lines on standard error; questions take the answer the command
-// line gave.
-class CommandLineUi : public platform::ConsoleUi {
-public:
-    explicit CommandLineUi(bool answerYes) : answerYes_(answerYes) {}
-    void showError(std::string_view, std::string_view text) override { say(text); }
-    void showMessage(std::string_view, std::string_view text) override { say(text); }
-    bool askYesNo(std::string_view, std::string_view text) override {
-        say(std::string(text) + (answerYes_ ? " yes (-f)" : " no"));
-        return answerYes_;
-    }
-
-private:
-    static void say(std::string_view text) {
-        std::fprintf(stderr, "cms: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    bool answerYes_;
-};
-
-void complain(const std::string& text) {
-    std::fprintf(stderr, "cms: %s\n", text.c_str());
-}
-
-// Options (with their values) and the remaining operands of one command.
-struct Arguments {
-    std::map<std::string, std::string> options;
-    std::vector<std::string> files;
-};
-
-// `withValue` lists the options that take a value.
-std::optional<Arguments> parse(std::span<char*> args, std::span<const std::string_view> flags,
-                               std::span<const std::string_view> withValue) {
-    Arguments parsed;
-    bool optionsEnd = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string arg = args[i];
-        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-            parsed.files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnd = true;
-        } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
-            parsed.options[arg] = "";
-        } else if (std::find(withValue.begin(), withValue.end(), arg) != withValue.end() &&
-                   i + 1 < args.size()) {
-            parsed.options[arg] = args[++i];
-        } else {
-            complain(
-                MessageFormat(Msg::CmsToolBadUsage, MessageFormat(Msg::CmsToolUnknownOption, arg)));
-            return std::nullopt;
-        }
-    }
-    return parsed;
-}
-
-bool wrongCount(const Arguments& arguments, std::size_t expected, const char* command) {
-    if (arguments.files.size() == expected)
-        return false;
-    complain(
-        MessageFormat(Msg::CmsToolBadUsage, MessageFormat(Msg::CmsToolWrongArguments, command)));
-    return true;
-}
 
 void writeOut(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -96,14 +32,14 @@ bool refuseExisting(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return false;
-    complain(MessageFormat(Msg::CmsToolWillNotOverwrite, path));
+    Complain(MessageFormat(Msg::CmsToolWillNotOverwrite, path));
     return true;
 }
 
 int diffCommand(std::span<char*> args) {
     static constexpr std::string_view flags[] = {"-b", "-i", "--patch"};
-    const std::optional<Arguments> arguments = parse(args, flags, {});
-    if (!arguments || wrongCount(*arguments, 2, "diff"))
+    const std::optional<Arguments> arguments = ParseArguments(args, flags, {});
+    if (!arguments || WrongCount(*arguments, 2, "diff"))
         return kTrouble;
     unsigned options = 0;
     if (arguments->options.count("-b"))
@@ -116,7 +52,7 @@ int diffCommand(std::span<char*> args) {
     for (int k = 0; k < 2; ++k) {
         texts[k] = ReadTextLines(arguments->files[static_cast<std::size_t>(k)]);
         if (!texts[k]) {
-            complain(
+            Complain(
                 MessageFormat(Msg::CmsFileNotFound, arguments->files[static_cast<std::size_t>(k)]));
             return kTrouble;
         }
@@ -128,8 +64,8 @@ int diffCommand(std::span<char*> args) {
 
 int applyCommand(std::span<char*> args) {
     static constexpr std::string_view flags[] = {"-f"};
-    const std::optional<Arguments> arguments = parse(args, flags, {});
-    if (!arguments || wrongCount(*arguments, 3, "apply"))
+    const std::optional<Arguments> arguments = ParseArguments(args, flags, {});
+    if (!arguments || WrongCount(*arguments, 3, "apply"))
         return kTrouble;
     CommandLineUi ui(arguments->options.count("-f") > 0);
     platform::ScopedUi scoped(ui);
@@ -139,8 +75,8 @@ int applyCommand(std::span<char*> args) {
 
 int catCommand(std::span<char*> args) {
     static constexpr std::string_view withValue[] = {"-r"};
-    const std::optional<Arguments> arguments = parse(args, {}, withValue);
-    if (!arguments || wrongCount(*arguments, 1, "cat"))
+    const std::optional<Arguments> arguments = ParseArguments(args, {}, withValue);
+    if (!arguments || WrongCount(*arguments, 1, "cat"))
         return kTrouble;
     const auto revision = arguments->options.find("-r");
     const Archive archive = ReadArchiveFile(arguments->files[0]);
@@ -157,7 +93,7 @@ int catCommand(std::span<char*> args) {
     const std::string text = JoinCrLf(revisionText.lines());
     const std::optional<std::string> bytes = Uudecode(text);
     if (!bytes) {
-        complain(MessageFormat(Msg::CmsBadUuencoding, arguments->files[0]));
+        Complain(MessageFormat(Msg::CmsBadUuencoding, arguments->files[0]));
         return kTrouble;
     }
     writeOut(*bytes);
@@ -178,8 +114,8 @@ std::string withLineEnd(std::string text) {
 }
 
 int logCommand(std::span<char*> args) {
-    const std::optional<Arguments> arguments = parse(args, {}, {});
-    if (!arguments || wrongCount(*arguments, 1, "log"))
+    const std::optional<Arguments> arguments = ParseArguments(args, {}, {});
+    if (!arguments || WrongCount(*arguments, 1, "log"))
         return kTrouble;
     const Archive archive = ReadArchiveFile(arguments->files[0]);
     std::string access;
@@ -211,8 +147,8 @@ int logCommand(std::span<char*> args) {
 }
 
 int convertCommand(std::span<char*> args, bool import) {
-    const std::optional<Arguments> arguments = parse(args, {}, {});
-    if (!arguments || wrongCount(*arguments, 2, import ? "import-rcs" : "export-rcs"))
+    const std::optional<Arguments> arguments = ParseArguments(args, {}, {});
+    if (!arguments || WrongCount(*arguments, 2, import ? "import-rcs" : "export-rcs"))
         return kTrouble;
     const std::string& from = arguments->files[0];
     const std::string& to = arguments->files[1];
@@ -234,7 +170,7 @@ int convertCommand(std::span<char*> args, bool import) {
         written = WriteFileReplacing(to, ExportRcs(archive), kReplaceReadOnly);
     }
     if (!written) {
-        complain(MessageFormat(Msg::CmsCannotWrite, to));
+        Complain(MessageFormat(Msg::CmsCannotWrite, to));
         return kTrouble;
     }
     std::fprintf(stderr, "cms: %s\n",
@@ -244,7 +180,7 @@ int convertCommand(std::span<char*> args, bool import) {
 
 int run(int argc, char** argv) {
     if (argc < 2) {
-        complain(MessageFormat(Msg::CmsToolBadUsage, std::string("a command is missing")));
+        Complain(MessageFormat(Msg::CmsToolBadUsage, std::string("a command is missing")));
         return kTrouble;
     }
     const std::string command = argv[1];
@@ -266,11 +202,13 @@ int run(int argc, char** argv) {
             return convertCommand(args, true);
         if (command == "export-rcs")
             return convertCommand(args, false);
+        if (const auto exitCode = RunWorkingFileCommand(command, args))
+            return *exitCode;
     } catch (const CmsError& error) {
-        complain(error.what());
+        Complain(error.what());
         return kTrouble;
     }
-    complain(
+    Complain(
         MessageFormat(Msg::CmsToolBadUsage, MessageFormat(Msg::CmsToolUnknownCommand, command)));
     return kTrouble;
 }

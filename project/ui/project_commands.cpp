@@ -12,6 +12,7 @@
 #include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/project_transfer.h"
+#include "project/ui/cms_commands.h"
 #include "project/ui/config/configuration_sheet.h"
 #include "project/ui/execute_command.h"
 #include "project/ui/project_tree_window.h"
@@ -65,6 +66,7 @@ void RegisterProjectCommands(CommandRegistry& registry, QWidget* mainWindow) {
     });
     registry.setTextRule(cmd::CompileFile, compileItemText);
     RegisterExecuteCommand(registry, mainWindow);
+    RegisterCmsCommands(registry, mainWindow);
 }
 
 } // namespace scrib

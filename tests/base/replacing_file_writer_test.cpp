@@ -206,9 +206,15 @@ TEST_F(ReplacingFileWriterTest, AWriterKilledBeforeItsRenameLeavesTheOldFile) {
     WriteFile(path, old);
     writeInAChildAndKillIt(path, std::string(200000, 'n'), true, 0);
     EXPECT_EQ(ReadFile(path), old);
-    // What the killed writer left beside it does not stop the next one.
+    // What the killed writer left beside it does not stop the next one, and goes
+    // when its owner says no one else is writing; other files stay.
     ASSERT_TRUE(WriteFileReplacing(path, "next\n"));
     EXPECT_EQ(ReadFile(path), "next\n");
+    WriteFile(dir.file(".a.c.other"), "x");
+    WriteFile(dir.file(".b.c.scrib-1-1"), "x");
+    EXPECT_EQ(RemoveLeftoverTemporaries(path), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+    EXPECT_EQ(RemoveLeftoverTemporaries(path), 0);
 }
 
 TEST_F(ReplacingFileWriterTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {

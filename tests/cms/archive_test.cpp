@@ -66,7 +66,9 @@ int main() { return 0; }
 )";
 
 std::vector<std::string> linesOf(const Archive& archive, std::string_view revision) {
-    const std::vector<std::string_view> views = RevisionLines(archive, revision).lines();
+    // The lines view the sequence's storage: it must outlive the copy.
+    const LineSequence sequence = RevisionLines(archive, revision);
+    const std::vector<std::string_view>& views = sequence.lines();
     return {views.begin(), views.end()};
 }
 
@@ -149,11 +151,17 @@ TEST(ArchiveText, ListsAndAtSignsAreWrittenAndReadBack) {
     EXPECT_EQ(linesOf(back, "1.1"), (std::vector<std::string>{"a@b", "@", "@@"}));
 }
 
-// No line is cut or changed through a file: not even one that ends in a CR.
+// No line is cut or changed through a file: not even one that ends in a CR, nor
+// one longer than the pieces the file is written in.
 TEST(ArchiveText, LinesKeepTheirBytesThroughTheFile) {
     testing_support::TempDir dir;
-    const std::vector<std::string> lines = {"ends in CR\r",        "",          "\r",
-                                            std::string(600, 'x'), "tab\there", "\x80\xff"};
+    const std::vector<std::string> lines = {"ends in CR\r",
+                                            "",
+                                            "\r",
+                                            std::string(600, 'x'),
+                                            "tab\there",
+                                            "\x80\xff",
+                                            std::string(100000, '@') + "\r"};
     std::string text;
     for (const std::string& line : lines)
         text += line + "\n";
@@ -168,6 +176,7 @@ TEST(ArchiveText, LinesKeepTheirBytesThroughTheFile) {
     archive.addDelta(delta);
     const std::string path = dir.file("A.C");
     ASSERT_TRUE(WriteArchiveFile(path, archive));
+    EXPECT_EQ(testing_support::ReadFile(path), ToCrLf(WriteArchiveText(archive)));
     const Archive back = ReadArchiveFile(path);
     EXPECT_EQ(linesOf(back, "1.1"), lines);
     const std::string copy = dir.file("B.C");

@@ -2,7 +2,11 @@
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace scrib::cms {
 namespace {
@@ -18,11 +22,17 @@ protected:
         cms_ = std::string(root) + "/bin/cms";
     }
 
-    // Runs cms with `args`; its standard output is left in out_.
-    int run(std::vector<std::string> args) {
+    // Runs cms with `args`, and `input` on its standard input; its standard
+    // output is left in out_.
+    int run(std::vector<std::string> args, std::optional<std::string> input = std::nullopt) {
         args.insert(args.begin(), cms_);
         platform::ProcessOptions options;
         options.workingDirectory = dir_.path().string();
+        options.input = platform::StreamSpec::null();
+        if (input) {
+            write("stdin", *input);
+            options.input = platform::StreamSpec::file(dir_.file("stdin"));
+        }
         options.output = platform::StreamSpec::file(dir_.file("stdout"));
         options.error = platform::StreamSpec::file(dir_.file("stderr"));
         std::unique_ptr<platform::Process> process = platform::Process::start(args, options);
@@ -116,6 +126,57 @@ TEST_F(CmsTool, UsageErrorsAndHelp) {
     write("damaged", "This is a CMS file. Do NOT edit!\nHead 1.1\n");
     EXPECT_EQ(run({"log", "damaged"}), 2);
     EXPECT_EQ(err_, "cms: Missing ';' after head\n");
+}
+
+TEST_F(CmsTool, WorkingFilesArePutGotAndLockedWithTheIdesRules) {
+    std::filesystem::create_directory(dir_.file("CMS"));
+    write("FOO.C", "one\ntwo\n");
+    EXPECT_EQ(run({"put", "-u", "JOE", "-m", "first", "FOO.C"}), 0);
+    EXPECT_NE(out_.find("Initial revision: 1.1"), std::string::npos) << out_;
+    write("FOO.C", "one\n2\n");
+    EXPECT_EQ(run({"put", "-u", "JOE", "-l", "FOO.C"}), 0);
+    const std::string archive = ReadFile(dir_.file("CMS/FOO.C"));
+    EXPECT_NE(archive.find("Locks    JOE:1.2;"), std::string::npos);
+
+    // Another user meets the lock in every command.
+    write("FOO.C", "ann's\n");
+    EXPECT_EQ(run({"put", "-u", "ANN", "FOO.C"}), 2);
+    EXPECT_NE(err_.find("cms: Version 1.2 locked by JOE"), std::string::npos) << err_;
+    EXPECT_EQ(run({"lock", "-u", "ANN", "FOO.C"}), 2);
+    EXPECT_EQ(run({"unlock", "-u", "ANN", "FOO.C"}), 2);
+    EXPECT_NE(err_.find("1.2 still locked by JOE"), std::string::npos) << err_;
+    EXPECT_EQ(ReadFile(dir_.file("CMS/FOO.C")), archive);
+
+    // Replacing a working file is asked on the terminal: no answer is No.
+    EXPECT_EQ(run({"get", "-u", "JOE", "-r", "1.1", "FOO.C"}), 2);
+    EXPECT_NE(err_.find("FOO.C exists already. Erase it? [y/n] no"), std::string::npos) << err_;
+    EXPECT_EQ(ReadFile(dir_.file("FOO.C")), "ann's\n");
+    EXPECT_EQ(run({"get", "-u", "JOE", "-r", "1.1", "FOO.C"}, "y\n"), 0);
+    EXPECT_EQ(ReadFile(dir_.file("FOO.C")), "one\r\ntwo\r\n");
+    EXPECT_EQ(run({"get", "-u", "JOE", "-f", "FOO.C"}), 0);
+    EXPECT_EQ(ReadFile(dir_.file("FOO.C")), "one\r\n2\r\n");
+
+    EXPECT_EQ(run({"access", "-u", "JOE", "-s", "JOE,ZOE", "FOO.C"}), 0);
+    EXPECT_EQ(run({"access", "FOO.C"}), 0);
+    EXPECT_EQ(out_, "FOO.C: JOE ZOE\n");
+    EXPECT_EQ(run({"get", "-u", "ANN", "-f", "FOO.C"}), 2);
+    EXPECT_NE(err_.find("User ANN not on the access list"), std::string::npos);
+    EXPECT_EQ(run({"unlock", "-u", "JOE", "-q", "FOO.C"}), 0);
+    EXPECT_EQ(out_, "Command: 'unlock':" + std::string(70 - 18, '-') + "\n");
+    EXPECT_EQ(run({"access", "-u", "JOE", "-s", "", "FOO.C"}), 0);
+
+    // The defaults: the directory CMS here and the login name.
+    const passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_NE(entry, nullptr);
+    std::string login = entry->pw_name;
+    std::transform(login.begin(), login.end(), login.begin(), ::toupper);
+    write("FOO.C", "three\n");
+    EXPECT_EQ(run({"put", "-e", "FOO.C"}), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("FOO.C")));
+    const std::string log = ReadFile(dir_.file("CMS/LOGFILE.LOG"));
+    EXPECT_NE(log.find(" " + login + " FOO.C\r\n"), std::string::npos) << log;
+    EXPECT_EQ(run({"put"}), 2);
+    EXPECT_NE(err_.find("try 'cms --help'"), std::string::npos);
 }
 
 } // namespace

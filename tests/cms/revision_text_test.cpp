@@ -50,8 +50,8 @@ protected:
 
     std::string text(std::string_view revision) {
         std::string joined;
-        for (std::string_view line :
-             RevisionLines(archive_, ResolveRevision(archive_, revision)).lines())
+        const LineSequence lines = RevisionLines(archive_, ResolveRevision(archive_, revision));
+        for (std::string_view line : lines.lines())
             joined += std::string(line) + "\n";
         return joined;
     }

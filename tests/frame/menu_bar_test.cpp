@@ -43,7 +43,7 @@ TEST_F(MenuBarTest, EveryCommandIsPresentAndUnbuiltOnesAreGreyed) {
         ASSERT_NE(frame.menus()->action(id), nullptr) << id;
     EXPECT_TRUE(frame.menus()->action(cmd::New)->isEnabled());
     EXPECT_FALSE(frame.menus()->action(cmd::Save)->isEnabled());   // no document
-    EXPECT_FALSE(frame.menus()->action(cmd::CmsGet)->isEnabled()); // not built
+    EXPECT_FALSE(frame.menus()->action(cmd::CmsQuery)->isEnabled()); // not registered
     document = DocumentState::Open;
     frame.menus()->refreshAll();
     EXPECT_TRUE(frame.menus()->action(cmd::Save)->isEnabled());

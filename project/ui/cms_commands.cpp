@@ -1,0 +1,108 @@
+#include "project/ui/cms_commands.h"
+
+#include "base/commands/command_ids.h"
+#include "base/commands/command_registry.h"
+#include "project/cms_operations.h"
+#include "project/project_host.h"
+#include "project/project_paths.h"
+#include "project/settings/settings.h"
+#include "project/ui/cms_dialogs.h"
+
+#include <QPointer>
+
+namespace scrib {
+
+namespace {
+
+std::string activeFile() {
+    const auto document = projectHost().activeDocument();
+    return document ? document->path : std::string();
+}
+
+void putCommand(QWidget* window) {
+    const cms::CmsContext context = ProjectCmsContext();
+    PutDialog dialog(ideState().project.files, activeFile(), context.user, DefaultPutFlags(),
+                     window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::string path = FullPath(dialog.file());
+    ProjectHost& host = projectHost();
+    // What is stored is the file on disk: an edited window is saved first.
+    if (host.isOpen(path) && !host.checkModifiedFiles())
+        return;
+    if (PutProjectFile(path, dialog.request()) != 1)
+        return;
+    if (!IsFile(path))
+        host.closeEditor(path);
+    host.projectChanged();
+}
+
+void getCommand(QWidget* window) {
+    const cms::CmsContext context = ProjectCmsContext();
+    GetDialog dialog(ideState().project.files, activeFile(), context.directory, DefaultGetFlags(),
+                     window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::string path = FullPath(dialog.file());
+    const cms::GetRequest request = dialog.request();
+    if (GetProjectFile(path, request) != 1 || !request.outputFile.empty())
+        return;
+    // The window shows the file as it is now on disk.
+    ProjectHost& host = projectHost();
+    if (host.isOpen(path)) {
+        host.closeEditor(path);
+        host.openFiles({path});
+    }
+}
+
+// "Change locks...": the chosen revision is unlocked when it is locked, else locked.
+void changeLocksCommand(QWidget* window) {
+    RevisionChooserDialog dialog(ideState().project.files, activeFile(),
+                                 ProjectCmsContext().directory,
+                                 RevisionChooserDialog::Purpose::ChooseOne, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    cms::AdminRequest request;
+    request.action = dialog.lockedBy().empty() ? cms::AdminAction::Lock : cms::AdminAction::Unlock;
+    request.revision = dialog.revision();
+    AdministerProjectFile(FullPath(dialog.file()), request);
+}
+
+// "&Defaults...": the chosen revision becomes the default branch (the head: none).
+void defaultsCommand(QWidget* window) {
+    RevisionChooserDialog dialog(ideState().project.files, activeFile(),
+                                 ProjectCmsContext().directory,
+                                 RevisionChooserDialog::Purpose::ChooseOne, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    cms::AdminRequest request;
+    request.action = cms::AdminAction::SetDefaultBranch;
+    request.revision = dialog.revision();
+    AdministerProjectFile(FullPath(dialog.file()), request);
+}
+
+// "Erase...": the chosen revisions are deleted (deleting them all asks first).
+void eraseCommand(QWidget* window) {
+    RevisionChooserDialog dialog(ideState().project.files, activeFile(),
+                                 ProjectCmsContext().directory,
+                                 RevisionChooserDialog::Purpose::Delete, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    cms::AdminRequest request;
+    request.action = cms::AdminAction::Delete;
+    request.names = dialog.revisions();
+    AdministerProjectFile(FullPath(dialog.file()), request);
+}
+
+} // namespace
+
+void RegisterCmsCommands(CommandRegistry& registry, QWidget* mainWindow) {
+    QPointer<QWidget> window(mainWindow);
+    registry.add(cmd::CmsPut, [window](const CommandCall&) { putCommand(window); });
+    registry.add(cmd::CmsGet, [window](const CommandCall&) { getCommand(window); });
+    registry.add(cmd::CmsChangeLocks, [window](const CommandCall&) { changeLocksCommand(window); });
+    registry.add(cmd::CmsDefaults, [window](const CommandCall&) { defaultsCommand(window); });
+    registry.add(cmd::CmsErase, [window](const CommandCall&) { eraseCommand(window); });
+}
+
+} // namespace scrib

@@ -1,0 +1,266 @@
+// Put and Get from the Versions menu of the running IDE on the offscreen
+// platform: the dialogs filled as a user fills them, the question before a file
+// is replaced, the lock shown in the list of revisions, the ID line stamped on
+// save, and the editor window following the file on disk.
+#include "base/commands/command_ids.h"
+#include "cms/archive_reader.h"
+#include "cms/user_name.h"
+#include "frame/output/output_window.h"
+#include "frame/project_area.h"
+#include "frame/ui/main_frame.h"
+#include "frame/ui/menu_bar.h"
+#include "project/project_host.h"
+#include "project/ui/cms_dialogs.h"
+#include "tests/frame/ide_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+namespace scrib::testing {
+namespace {
+
+using testing_support::ReadFile;
+
+class CmsIdeTest : public IdeTest {
+protected:
+    void start(const std::string& file) {
+        startIde({file});
+        area_ = std::make_unique<ProjectArea>(*ide);
+    }
+
+    void run(int command) {
+        ide->frame().menus()->refreshAll();
+        QAction* item = ide->frame().menus()->action(command);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+    }
+
+    QStringList messages() const {
+        QListWidget* list = ide->frame().outputWindow()->list();
+        QStringList lines;
+        for (int row = 0; row < list->count(); ++row)
+            lines << list->item(row)->text();
+        return lines;
+    }
+
+    // Versions > Put... with a description, the lock box as given.
+    void put(const QString& description, bool lock) {
+        onNextDialog<PutDialog>([=](PutDialog& dialog) {
+            EXPECT_TRUE(dialog.fileField()->currentText().endsWith("FOO.C"));
+            EXPECT_TRUE(dialog.keepSourceBox()->isChecked()) << "the source is kept by default";
+            dialog.lockBox()->setChecked(lock);
+            QTest::keyClicks(dialog.descriptionField(), description);
+            dialog.accept();
+        });
+        run(cmd::CmsPut);
+    }
+
+    std::string archive() const { return dir.file("CMS/FOO.C"); }
+
+private:
+    std::unique_ptr<ProjectArea> area_;
+};
+
+TEST_F(CmsIdeTest, PutEditPutThenGetTheFirstRevisionBack) {
+    const std::string working = file("FOO.C", "int first;\r\n");
+    start(working);
+    ASSERT_EQ(text(), "int first;");
+
+    ui.answerYes(); // "Cms directory does not exist. Create it?"
+    put("the first", true);
+    ASSERT_TRUE(std::filesystem::exists(archive())) << ui.errors().size();
+    EXPECT_TRUE(messages().contains("Initial revision: 1.1"))
+        << messages().join('\n').toStdString();
+    EXPECT_TRUE(messages().contains("Put command done. Termination code 1"));
+
+    // An ID line with room for the date, stamped by the save.
+    key(Qt::Key_Home, Qt::ControlModifier);
+    type("static char *_CMSID = \"$CmsFile: FOO $ $Date:                    $\";");
+    key(Qt::Key_Return);
+    key(Qt::Key_S, Qt::ControlModifier);
+    const std::string saved = ReadFile(working);
+    const std::string year = std::to_string(1900 + [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local.tm_year;
+    }());
+    EXPECT_NE(saved.find("$Date:" + year + "."), std::string::npos) << saved;
+
+    put("an ID line", false);
+    EXPECT_TRUE(messages().contains("New revision 1.2, last revision was 1.1"))
+        << messages().join('\n').toStdString();
+    EXPECT_NE(ReadFile(archive()).find("an ID line"), std::string::npos);
+
+    // Get 1.1 back, chosen in the list, after the question about the file.
+    ui.answerYes(); // "... exists already. Erase it?"
+    onNextDialog<GetDialog>([](GetDialog& dialog) {
+        QListWidget* list = dialog.revisionsList();
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_TRUE(list->item(0)->text().startsWith("1.2"));
+        EXPECT_FALSE(list->item(0)->text().contains("locked by"))
+            << "the Put without the lock box took the lock away";
+        list->setCurrentRow(1);
+        EXPECT_EQ(dialog.revisionField()->text(), "1.1");
+        EXPECT_FALSE(dialog.overwriteBox()->isChecked());
+        dialog.lockBox()->setChecked(true);
+        dialog.accept();
+    });
+    run(cmd::CmsGet);
+    EXPECT_EQ(ui.pendingAnswers(), 0u) << "the overwrite question was asked";
+    EXPECT_EQ(ReadFile(working), "int first;\r\n");
+    EXPECT_EQ(text(), "int first;") << "the window shows the file got";
+    EXPECT_TRUE(messages().contains("revision 1.1 (locked)"))
+        << messages().join('\n').toStdString();
+
+    // The lock is shown the next time the revisions are listed.
+    onNextDialog<GetDialog>([](GetDialog& dialog) {
+        QListWidget* list = dialog.revisionsList();
+        ASSERT_EQ(list->count(), 2);
+        const QString user = QString::fromStdString(cms::SystemUserName());
+        EXPECT_TRUE(list->item(1)->text().endsWith("locked by " + user))
+            << list->item(1)->text().toStdString();
+        dialog.reject();
+    });
+    run(cmd::CmsGet);
+}
+
+// The menu is reached from the keyboard: Alt+V, then the item's letter.
+TEST_F(CmsIdeTest, VersionsMenuByKeyboard) {
+    start(file("FOO.C", "int first;\r\n"));
+    bool shown = false;
+    onNextDialog<PutDialog>([&shown](PutDialog& dialog) {
+        shown = true;
+        dialog.reject();
+    });
+    QTest::keyClick(&ide->frame(), Qt::Key_V, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "Alt+V opens the Versions menu";
+    QTest::keyClick(menu, Qt::Key_P);
+    EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown; }, 5000)) << "P chooses Put...";
+}
+
+// Answering No keeps the working file and sets no lock; an empty file name or a
+// missing output directory keeps the dialog open with its message.
+TEST_F(CmsIdeTest, RefusalsChangeNothing) {
+    const std::string working = file("FOO.C", "int first;\r\n");
+    start(working);
+    ui.answerYes();
+    put("the first", false);
+    ASSERT_TRUE(std::filesystem::exists(archive()));
+    const std::string stored = ReadFile(archive());
+
+    file("FOO.C", "int changed;\r\n");
+    ui.answerNo();
+    onNextDialog<GetDialog>([](GetDialog& dialog) {
+        dialog.moduleField()->setCurrentText("");
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible()) << "no file name";
+        dialog.moduleField()->setCurrentText("FOO.C");
+        dialog.outputDirectoryField()->setText("no/such/directory");
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible()) << "no such directory";
+        dialog.outputDirectoryField()->clear();
+        dialog.lockBox()->setChecked(true);
+        dialog.accept();
+    });
+    run(cmd::CmsGet);
+    EXPECT_EQ(ui.errors(), (std::vector<std::string>{"Empty file name?",
+                                                     "Directory no/such/directory not found"}));
+    EXPECT_EQ(ReadFile(working), "int changed;\r\n");
+    EXPECT_EQ(ReadFile(archive()), stored) << "No sets no lock";
+}
+
+// The files of a new project that uses the CMS get their first revision, locked,
+// and stay where they are.
+TEST_F(CmsIdeTest, NewProjectFilesGetTheirFirstRevision) {
+    const std::string working = file("FOO.C", "int first;\r\n");
+    start(working);
+    ui.answerYes(); // "Cms directory does not exist. Create it?"
+    projectHost().putFirstRevision(working);
+    ASSERT_TRUE(std::filesystem::exists(archive())) << ui.errors().size();
+    const cms::Archive stored = cms::ReadArchiveFile(archive());
+    EXPECT_EQ(stored.head, "1.1");
+    EXPECT_EQ(stored.findDelta("1.1")->lockedBy, cms::SystemUserName());
+    EXPECT_EQ(ReadFile(working), "int first;\r\n");
+}
+
+// "Change locks..." locks the chosen revision, and unlocks it when it is locked;
+// "&Defaults..." makes the chosen revision the default branch.
+TEST_F(CmsIdeTest, ChangeLocksAndDefaultsActOnTheChosenRevision) {
+    const std::string working = file("FOO.C", "int first;\r\n");
+    start(working);
+    ui.answerYes();
+    put("the first", false);
+    ASSERT_TRUE(std::filesystem::exists(archive()));
+
+    const auto choose = [this](int command, const QString& revision) {
+        onNextDialog<RevisionChooserDialog>([revision](RevisionChooserDialog& dialog) {
+            dialog.accept();
+            EXPECT_TRUE(dialog.isVisible()) << "OK needs a chosen revision";
+            const auto items = dialog.revisionsList()->findItems(revision, Qt::MatchStartsWith);
+            ASSERT_EQ(items.size(), 1);
+            dialog.revisionsList()->setCurrentItem(items.front());
+            dialog.accept();
+        });
+        run(command);
+    };
+    const std::string user = cms::SystemUserName();
+    choose(cmd::CmsChangeLocks, "1.1");
+    EXPECT_EQ(cms::ReadArchiveFile(archive()).findDelta("1.1")->lockedBy, user);
+    EXPECT_TRUE(messages().contains("1.1 locked")) << messages().join('\n').toStdString();
+    choose(cmd::CmsChangeLocks, "1.1");
+    EXPECT_EQ(cms::ReadArchiveFile(archive()).findDelta("1.1")->lockedBy, "");
+
+    file("FOO.C", "int second;\r\n");
+    put("the second", false);
+    choose(cmd::CmsDefaults, "1.1");
+    EXPECT_EQ(cms::ReadArchiveFile(archive()).defaultBranch, "1.1");
+    EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
+}
+
+// "Erase..." deletes the revisions chosen; choosing them all asks first, and No
+// deletes nothing.
+TEST_F(CmsIdeTest, EraseDeletesTheChosenRevisions) {
+    const std::string working = file("FOO.C", "int first;\r\n");
+    start(working);
+    ui.answerYes();
+    put("the first", false);
+    file("FOO.C", "int second;\r\n");
+    put("the second", false);
+    file("FOO.C", "int third;\r\n");
+    put("the third", false);
+
+    const auto erase = [this](std::vector<int> rows) {
+        onNextDialog<RevisionChooserDialog>([rows](RevisionChooserDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "CMS: Delete revisions");
+            ASSERT_EQ(dialog.revisionsList()->count(), 3);
+            for (int row : rows)
+                dialog.revisionsList()->item(row)->setSelected(true);
+            dialog.accept();
+        });
+        run(cmd::CmsErase);
+    };
+    ui.answerNo(); // "Do you really want to delete all revisions ?"
+    erase({0, 1, 2});
+    EXPECT_EQ(cms::ReadArchiveFile(archive()).deltas().size(), 3u);
+
+    erase({1});
+    const cms::Archive left = cms::ReadArchiveFile(archive());
+    EXPECT_EQ(left.deltas().size(), 2u);
+    EXPECT_EQ(left.findDelta("1.2"), nullptr);
+    EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
+}
+
+} // namespace
+} // namespace scrib::testing
