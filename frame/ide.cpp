@@ -4,11 +4,11 @@
 #include "base/report.h"
 #include "editor/text/document_list.h"
 #include "editor/text/document_load.h"
+#include "editor/text/undo.h"
 #include "editor/view/status_line.h"
 #include "editor/window/editor_commands.h"
 #include "editor/window/qt_clipboard.h"
 #include "editor/window/search_commands.h"
-#include "editor/window/text_input.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_messages.h"
 #include "frame/output/output_window.h"
@@ -91,8 +91,8 @@ Ide::Ide(IdeOptions options) : options_(std::move(options)) {
         if (!activeEditorWindow() || call.id == cmd::Undo || call.id == cmd::Cut ||
             call.id == cmd::Paste)
             return;
-        input::RecordPosition(editor_);
-        input::RecordCommand(editor_, call.id);
+        RecordPosition(editor_);
+        RecordAction(editor_, UndoKind::Command, static_cast<std::uint32_t>(call.id));
     });
     registerCommands();
     listenForOtherPrograms();

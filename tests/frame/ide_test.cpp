@@ -48,6 +48,31 @@ TEST_F(IdeTest, TypingSelectingCuttingAndPastingShowInTheWindow) {
     EXPECT_EQ(text(), "lo\nworldhel");
 }
 
+TEST_F(IdeTest, TypingFollowsTheEditingRules) {
+    startIde({file("i.c", "void f(void)\n")});
+    ASSERT_TRUE(ide->editor().autoIndent());
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    type("{");
+    key(Qt::Key_Return); // after an opening brace: one tab more
+    type("x;");
+    key(Qt::Key_Return); // the same indentation as the line above
+    EXPECT_EQ(text(), "void f(void)\n{\n\tx;\n\t");
+    type("}"); // alone on its line: back by one tab
+    EXPECT_EQ(text(), "void f(void)\n{\n\tx;\n}");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "void f(void)\n{\n\tx;\n\t") << "undo brings the indentation back";
+
+    // Overwrite mode replaces the characters typed over; undo puts them back.
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Insert);
+    type("char");
+    EXPECT_EQ(text(), "char f(void)\n{\n\tx;\n\t");
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "void f(void)\n{\n\tx;\n\t");
+}
+
 TEST_F(IdeTest, DraggingTheMouseSelectsAndShiftClickExtends) {
     startIde({file("b.c", "alpha\nbravo\ncharlie\n")});
     QWidget* surface = window().viewport();
