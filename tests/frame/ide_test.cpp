@@ -3,6 +3,8 @@
 #include "frame/ui/main_frame.h"
 #include "frame/ui/modified_files_dialog.h"
 #include "platform/ipc/local_socket_channel.h"
+#include "editor/view/view_geometry.h"
+#include "tests/frame/editor_picture.h"
 #include "tests/frame/ide_fixture.h"
 
 #include <QAbstractButton>
@@ -245,6 +247,73 @@ TEST_F(IdeTest, ASecondInstanceStartsPlainAndOtherProgramsDriveTheFirst) {
     EXPECT_TRUE(second.secondInstance());
     second.start({});
     EXPECT_TRUE(second.editorWindows().empty());
+}
+
+TEST_F(IdeTest, NewWindowsOpenAtAUsefulSize) {
+    startIde();
+    QMdiArea& area = *ide->frame().mdiArea();
+    ide->dispatcher().dispatch(CommandCall{cmd::OpenNamedFile, 0, file("u1.c", "1\n")});
+    QMdiSubWindow* first = ide->subWindowOf(window());
+    EXPECT_TRUE(first->isMaximized()) << "the first window fills the client";
+    EXPECT_GE(window().view().rows, 20);
+
+    first->showNormal();
+    first->setGeometry(10, 10, 520, 380);
+    ide->dispatcher().dispatch(CommandCall{cmd::OpenNamedFile, 0, file("u2.c", "2\n")});
+    QMdiSubWindow* second = ide->subWindowOf(window());
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(second->isMaximized());
+    EXPECT_EQ(second->size(), QSize(520, 380)) << "the size of the window before it";
+    EXPECT_TRUE(area.viewport()->rect().contains(second->geometry()));
+    EXPECT_GT(second->y(), first->y()) << "cascaded below the first one's title";
+}
+
+TEST_F(IdeTest, TheStatusLineEmptiesWithTheLastWindow) {
+    startIde({file("e1.c", "a\nb\n"), file("e2.c", "c\n")});
+    key(Qt::Key_Down);
+    EXPECT_EQ(statusLine(), "2:1");
+    for (int i = 0; i < 2; ++i) {
+        ide->dispatcher().dispatch(cmd::Close);
+        // The close runs from the event loop; the next window is activated after it.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(statusLine().isEmpty(), i == 1) << i;
+    }
+    EXPECT_TRUE(ide->editorWindows().empty());
+}
+
+TEST_F(IdeTest, NamesOnTheCommandLineAreTheShellsNotTheSavedDirectory) {
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    startIde();
+    std::filesystem::current_path(dir.file("elsewhere"));
+    closeIde(); // the session remembers "elsewhere" as the current directory
+    std::filesystem::current_path(dir.path());
+    const std::string named = file("t1.c", "here\n");
+    startIde({"t1.c"});
+    EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
+    ASSERT_EQ(ide->editorWindows().size(), 1u);
+    EXPECT_EQ(window().view().document->name, named);
+}
+
+TEST_F(IdeTest, ARestoredWindowShowsItsCaretLine) {
+    std::string lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    const std::string path = file("big.txt", lines);
+    startIde();
+    ide->dispatcher().dispatch(CommandCall{cmd::OpenNamedFile, 0, path});
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 2500);
+    closeIde();
+
+    startIde();
+    ASSERT_EQ(ide->editorWindows().size(), 1u);
+    EXPECT_EQ(caret().first, 2500);
+    const EditView& view = window().view();
+    const int row = RowOf(view, view.caretLine);
+    ASSERT_GE(row, 0) << "the caret line is in the window";
+    EXPECT_EQ(LineAtRow(view, row), view.caretLine);
+    const EditorPicture picture(window());
+    EXPECT_TRUE(picture.caretBarAt(row + 1, 1));
 }
 
 TEST_F(IdeTest, PageDownScrollsThroughALongFile) {
