@@ -360,7 +360,7 @@ void Ide::showView(EditView& view) {
 }
 
 void Ide::printOutput(std::string_view text) {
-    frame_->outputWindow()->showNote(text);
+    printResult(text);
 }
 
 void Ide::setWaitCursor(bool on) {

@@ -119,6 +119,10 @@ void IdeProjectHost::runCommand(int id, const std::string& text) {
     ide_.dispatcher().dispatch(CommandCall{id, 0, text});
 }
 
+bool IdeProjectHost::commandAvailable(int id) const {
+    return ide_.dispatcher().registry().ruleAllows(id);
+}
+
 ProjectArea::ProjectArea(Ide& ide) : host_(ide), dialogs_(&ide.frame()) {
     setProjectHost(&host_);
     setProjectDialogs(&dialogs_);

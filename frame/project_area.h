@@ -30,6 +30,7 @@ public:
     openDocumentFunctions(const std::string& path) const override;
     void showFileProperties(const std::string& path) override;
     void runCommand(int id, const std::string& text) override;
+    bool commandAvailable(int id) const override;
 
 private:
     Ide& ide_;

@@ -1,9 +1,9 @@
 #include "base/commands/command_ids.h"
+#include "editor/view/view_geometry.h"
 #include "frame/output/output_window.h"
 #include "frame/ui/main_frame.h"
 #include "frame/ui/modified_files_dialog.h"
 #include "platform/ipc/local_socket_channel.h"
-#include "editor/view/view_geometry.h"
 #include "tests/frame/editor_picture.h"
 #include "tests/frame/ide_fixture.h"
 
