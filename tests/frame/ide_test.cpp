@@ -1,9 +1,12 @@
 #include "base/commands/command_ids.h"
 #include "editor/view/view_geometry.h"
 #include "frame/output/output_window.h"
+#include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
 #include "frame/ui/modified_files_dialog.h"
 #include "platform/ipc/local_socket_channel.h"
+#include "project/project_host.h"
+#include "project/settings/settings.h"
 #include "tests/frame/editor_picture.h"
 #include "tests/frame/ide_fixture.h"
 
@@ -314,6 +317,24 @@ TEST_F(IdeTest, ARestoredWindowShowsItsCaretLine) {
     EXPECT_EQ(LineAtRow(view, row), view.caretLine);
     const EditorPicture picture(window());
     EXPECT_TRUE(picture.caretBarAt(row + 1, 1));
+}
+
+TEST_F(IdeTest, AnotherProjectStartsWithAnEmptyOutputList) {
+    startIde();
+    ProjectArea projects(*ide);
+    OutputWindow& output = *ide->frame().outputWindow();
+    const auto becomeCurrent = [](const char* name) {
+        ideState().project.name = name;
+        projectHost().projectChanged();
+    };
+    becomeCurrent("one");
+    output.addLine("one's run");
+    becomeCurrent("");
+    becomeCurrent("one");
+    EXPECT_EQ(output.lines(), std::vector<std::string>{"one's run"}) << "the same project again";
+    becomeCurrent("");
+    becomeCurrent("two");
+    EXPECT_TRUE(output.lines().empty());
 }
 
 TEST_F(IdeTest, PageDownScrollsThroughALongFile) {
