@@ -1,11 +1,14 @@
 #include "base/commands/command_ids.h"
+#include "editor/language/language.h"
 #include "editor/view/view_geometry.h"
 #include "frame/output/output_window.h"
 #include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
+#include "frame/ui/menu_bar.h"
 #include "frame/ui/modified_files_dialog.h"
 #include "platform/ipc/local_socket_channel.h"
 #include "project/project_host.h"
+#include "project/settings/accelerators.h"
 #include "project/settings/settings.h"
 #include "tests/frame/editor_picture.h"
 #include "tests/frame/ide_fixture.h"
@@ -335,6 +338,33 @@ TEST_F(IdeTest, AnotherProjectStartsWithAnEmptyOutputList) {
     becomeCurrent("");
     becomeCurrent("two");
     EXPECT_TRUE(output.lines().empty());
+}
+
+TEST_F(IdeTest, CustomisedKeysAndStoredLanguagesSurviveARestart) {
+    startIde();
+    const auto entries = ide->dispatcher().table().entries();
+    const auto markBlock = std::ranges::find_if(entries, [](std::uint32_t entry) {
+        return static_cast<int>((entry >> 8) & 0xFFF) == cmd::MarkBlock;
+    });
+    ASSERT_NE(markBlock, entries.end());
+    const int index = static_cast<int>(markBlock - entries.begin());
+    ASSERT_TRUE(ApplyStoredAccelerator(entries, {index, 'K', cmd::MarkBlock, 0x11}));
+    ideState().settings.languages.push_back(
+        {"Pascal", "pas", "", "", "{", "'", "", 1, 0, {"begin", "end"}});
+    closeIde();
+
+    startIde({file("p.pas", "begin end\n")});
+    ASSERT_EQ(ideState().settings.accelerators.size(), 1u);
+    EXPECT_EQ(window().view().document->language->name, "Pascal");
+    ide->dispatcher().dispatch(
+        CommandCall{cmd::OpenNamedFile, 0, file("b.c", "f()\n{\n    x;\n}\n")});
+    ide->frame().menus()->refreshAll();
+    EXPECT_TRUE(ide->frame().menus()->action(cmd::MarkBlock)->text().endsWith("\tCtrl+K"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_K, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ide->editor().pasteBuffer, "\n    x;\n}");
 }
 
 TEST_F(IdeTest, PageDownScrollsThroughALongFile) {
