@@ -17,11 +17,13 @@
 #include "editor/text/undo.h"
 #include "editor/view/caret_commands.h"
 #include "editor/view/completion.h"
+#include "editor/view/file_information.h"
 #include "editor/view/function_moves.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/completion_chooser.h"
 #include "editor/window/editor_window.h"
 #include "editor/window/list_chooser.h"
+#include "editor/window/properties_dialog.h"
 #include "platform/ui_services.h"
 
 #include <QApplication>
@@ -219,6 +221,11 @@ void RegisterEditorCommands(CommandRegistry& registry, Editor& editor,
         if (const auto name = chooseFunction(context->editor, *window))
             CopyFunction(context->editor, *name);
         window->refresh();
+    });
+    registry.add(cmd::Properties, [context](const CommandCall&) {
+        EditorWindow* window = context->activeWindow();
+        if (window && context->editor.activeView == &window->view())
+            ShowFileInformation(window, DescribeFile(window->view()));
     });
     registry.add(cmd::Completion, [context](const CommandCall&) {
         EditorWindow* window = context->activeWindow();

@@ -7,7 +7,9 @@
 #include "tests/frame/ide_fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -149,6 +151,27 @@ TEST_F(EditingCommandsTest, InsertAFileAndCopyToFile) {
     choose(cmd::InsertFile);
     ASSERT_FALSE(ui.errors().empty());
     EXPECT_EQ(ui.errors().back(), "File " + dir.file("missing.c") + " not found!");
+}
+
+TEST_F(EditingCommandsTest, PropertiesDescribeTheDocument) {
+    startIde({file("Info.C", "ab\ncd\n")});
+    ASSERT_TRUE(ide->dispatcher().isEnabled(cmd::Properties)) << "the context menu's item";
+    placeCaret(2, 1);
+    QString title;
+    QStringList shown;
+    bool modifiedShown = true;
+    onNextDialog<QDialog>([&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            shown << label->text();
+        modifiedShown = dialog.findChild<QCheckBox*>()->isVisible();
+        dialog.accept();
+    });
+    ide->dispatcher().dispatch(cmd::Properties);
+    EXPECT_EQ(title, "Information about 'info.c'");
+    EXPECT_EQ(shown,
+              QStringList({"Line 2 (66%) Column 2", "6 bytes, 3 lines", "No marks", "C Language"}));
+    EXPECT_FALSE(modifiedShown);
 }
 
 } // namespace
