@@ -96,8 +96,8 @@ void PaintView(QPainter& painter, Editor& editor, EditView& view, const EditorLo
         const int top = row * lineHeight + state.pixelOffset;
         const std::string text = ExpandTabs(*line, editor.options.tabSize);
         const int textEnd = static_cast<int>(text.size());
-        const std::string_view shown =
-            std::string_view(text).substr(static_cast<std::size_t>(std::min(view.firstColumn, textEnd)));
+        const std::string_view shown = std::string_view(text).substr(
+            static_cast<std::size_t>(std::min(view.firstColumn, textEnd)));
         RowCells cells(shown, cellColumns, textColour, background);
         const auto runs = ColourLine(editor, document, *line, cursor);
         if ((line->lineFlags & kLineBreakpoint) && !state.debugging)

@@ -62,8 +62,8 @@ void RowCells::paint(QPainter& painter, const EditorLook& look, int left, int to
     // Backgrounds: one fill per run of equal masks (the row was cleared before).
     for (int from = 0; from < columns();) {
         int to = from + 1;
-        while (to < columns() && mask_[static_cast<std::size_t>(to)] ==
-                                     mask_[static_cast<std::size_t>(from)])
+        while (to < columns() &&
+               mask_[static_cast<std::size_t>(to)] == mask_[static_cast<std::size_t>(from)])
             ++to;
         if (mask_[static_cast<std::size_t>(from)] != 0)
             painter.fillRect(QRect(left + from * width, top, (to - from) * width, height),

@@ -11,7 +11,8 @@ namespace scrib {
 
 namespace {
 
-bool asks(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> names) {
+bool asks(const std::vector<std::string>& arguments,
+          std::initializer_list<std::string_view> names) {
     return std::ranges::any_of(arguments, [&](const std::string& argument) {
         return std::ranges::find(names, argument) != names.end();
     });
