@@ -4,11 +4,11 @@
 #include "base/report.h"
 #include "editor/text/document_list.h"
 #include "editor/text/document_load.h"
+#include "editor/text/undo.h"
 #include "editor/view/status_line.h"
 #include "editor/window/editor_commands.h"
 #include "editor/window/qt_clipboard.h"
 #include "editor/window/search_commands.h"
-#include "editor/window/text_input.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_messages.h"
 #include "frame/output/output_window.h"
@@ -22,8 +22,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QTimer>
 #include <filesystem>
 
@@ -91,8 +93,8 @@ Ide::Ide(IdeOptions options) : options_(std::move(options)) {
         if (!activeEditorWindow() || call.id == cmd::Undo || call.id == cmd::Cut ||
             call.id == cmd::Paste)
             return;
-        input::RecordPosition(editor_);
-        input::RecordCommand(editor_, call.id);
+        RecordPosition(editor_);
+        RecordAction(editor_, UndoKind::Command, static_cast<std::uint32_t>(call.id));
     });
     registerCommands();
     listenForOtherPrograms();
@@ -148,10 +150,12 @@ void Ide::start(const StartupRequest& request) {
         state.project.openFiles.clear();
         state.project.currentFile.clear();
     }
+    // Names on the command line are the shell's: resolve them before the
+    // settings make the saved directory current.
+    const OpenPlan plan = PlanFileArguments(request.fileArguments);
     ApplySettings(*this);
     PlaceFrame(*this);
     frame_->show();
-    const OpenPlan plan = PlanFileArguments(request.fileArguments);
     for (const std::string& name : plan.unmatched)
         ReportBadFileName(name);
     for (const std::string& file : plan.files)
@@ -231,8 +235,24 @@ EditorWindow* Ide::openFileWindow(std::string name) {
             activate(*window);
             return window;
         }
+    // A new window takes the size of the window before it, cascaded below its
+    // title, or fills the client (maximised) when that one is maximised or there
+    // is none.
     QMdiSubWindow* previous = frame_->mdiArea()->currentSubWindow();
-    const bool maximised = previous && previous->isMaximized();
+    const bool maximised = !previous || previous->isMaximized();
+    QRect placement;
+    if (previous && !maximised) {
+        auto* editorSub = qobject_cast<EditorSubWindow*>(previous);
+        placement = editorSub && editorSub->normalPlacement().isValid()
+                        ? editorSub->normalPlacement()
+                        : previous->geometry();
+        const int step = previous->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        placement.translate(step, step);
+        const QRect client = frame_->mdiArea()->viewport()->rect();
+        placement.setSize(placement.size().boundedTo(client.size()));
+        if (!client.contains(placement))
+            placement.moveTopLeft(client.topLeft());
+    }
 
     openingFile_ = true;
     Document* document = FindDocument(editor_, name, true);
@@ -248,10 +268,12 @@ EditorWindow* Ide::openFileWindow(std::string name) {
     OpenIntoActiveDocument(editor_, name);
     editor_.recentFiles.record(name);
     titleChanged(*window);
-    if (maximised)
+    if (maximised) {
         sub->showMaximized();
-    else
+    } else {
         sub->show();
+        sub->setGeometry(placement);
+    }
     openingFile_ = false;
     window->ignoreNextClick(false);
     activate(*window);
@@ -262,6 +284,11 @@ EditorWindow* Ide::openFileWindow(std::string name) {
 bool Ide::closeWindow(EditorWindow& window) {
     QMdiSubWindow* sub = subWindowOf(window);
     return sub && sub->close();
+}
+
+void Ide::editorWindowClosed() {
+    if (editorWindows().empty())
+        showStatus({});
 }
 
 bool Ide::confirmClose() {
@@ -316,8 +343,11 @@ void Ide::showNotFound(std::string_view text) {
     frame_->outputWindow()->showError(text);
 }
 
-void Ide::showResult(std::string_view text) {
-    frame_->outputWindow()->showNote(text);
+void Ide::printResult(std::string_view text) {
+    OutputWindow& output = *frame_->outputWindow();
+    output.addLine(text);
+    output.expand();
+    output.list()->scrollToBottom();
 }
 
 QWidget* Ide::dialogParent() {
@@ -330,7 +360,7 @@ void Ide::showView(EditView& view) {
 }
 
 void Ide::printOutput(std::string_view text) {
-    frame_->outputWindow()->showNote(text);
+    printResult(text);
 }
 
 void Ide::setWaitCursor(bool on) {

@@ -64,6 +64,8 @@ public:
     void activate(EditorWindow& window);
     // Closes the window (asking to save a modified document); false when refused.
     bool closeWindow(EditorWindow& window);
+    // An editor window has closed: with none left the status line is emptied.
+    void editorWindowClosed();
     // The questions before the frame closes; false keeps the program running.
     bool confirmClose();
     // Runs a command of the instance channel and returns its answer.
@@ -86,7 +88,7 @@ public:
     void activateSearchWindow(EditorWindow& window) override { activate(window); }
     bool isMinimised(EditorWindow& window) override;
     void showNotFound(std::string_view text) override;
-    void showResult(std::string_view text) override;
+    void printResult(std::string_view text) override;
     QWidget* dialogParent() override;
 
     // EditorHost

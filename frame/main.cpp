@@ -7,6 +7,7 @@
 #include "frame/project_area.h"
 #include "frame/screenshots.h"
 #include "frame/startup/command_line.h"
+#include "frame/startup/program_information.h"
 #include "frame/ui/main_frame.h"
 #include "platform/ipc/local_socket_channel.h"
 #include "platform/qt/qt_ui_services.h"
@@ -50,6 +51,8 @@ int sendToRunningIde(const scrib::StartupRequest& request) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto exitCode = scrib::PrintProgramInformation({argv + 1, argv + argc}, std::cout))
+        return *exitCode;
     if (const auto exitCode = scrib::RunHeadlessCommand({argv + 1, argv + argc}))
         return *exitCode;
     QApplication app(argc, argv);

@@ -124,6 +124,10 @@ void IdeProjectHost::putFirstRevision(const std::string& file) {
     PutFirstRevision(file);
 }
 
+bool IdeProjectHost::commandAvailable(int id) const {
+    return ide_.dispatcher().registry().ruleAllows(id);
+}
+
 ProjectArea::ProjectArea(Ide& ide) : host_(ide), dialogs_(&ide.frame()) {
     setProjectHost(&host_);
     setProjectDialogs(&dialogs_);

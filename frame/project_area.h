@@ -32,6 +32,7 @@ public:
     void showFileProperties(const std::string& path) override;
     void runCommand(int id, const std::string& text) override;
     void putFirstRevision(const std::string& file) override;
+    bool commandAvailable(int id) const override;
 
 private:
     Ide& ide_;

@@ -22,8 +22,15 @@ void QtProjectHost::processEvents() {
 }
 
 void QtProjectHost::projectChanged() {
-    if (frame_)
-        frame_->setProjectName(ideState().project.name);
+    const std::string& name = ideState().project.name;
+    if (frame_) {
+        frame_->setProjectName(name);
+        // Another project's builds and runs say nothing about this one.
+        if (!name.empty() && name != shownProject_ && !shownProject_.empty())
+            frame_->outputWindow()->clearList();
+    }
+    if (!name.empty())
+        shownProject_ = name;
     buildStateChanged();
 }
 

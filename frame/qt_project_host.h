@@ -8,6 +8,7 @@
 #include "project/ui/build_list.h"
 
 #include <QPointer>
+#include <string>
 
 namespace scrib {
 
@@ -34,6 +35,7 @@ public:
 private:
     QPointer<MainFrame> frame_;
     BuildList buildList_;
+    std::string shownProject_; // the project whose output the output window holds
 };
 
 } // namespace scrib

@@ -1,11 +1,18 @@
 #include "frame/screenshots.h"
 
+#include "base/commands/command_ids.h"
+#include "editor/text/document.h"
+#include "editor/window/editor_window.h"
 #include "editor/window/search_commands.h"
 #include "editor/window/search_dialog.h"
 #include "frame/ide.h"
+#include "frame/output/output_window.h"
 #include "frame/ui/main_frame.h"
+#include "project/build/diagnostics_file.h"
+#include "project/project_host.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <filesystem>
@@ -45,6 +52,39 @@ QPixmap searchPicture(Ide& ide) {
     return picture;
 }
 
+// The active editor window as the user leaves it after each step: a selection
+// of two lines and a half, the next match of the word at the caret's line
+// start, and the line a build error leads to.
+bool saveEditorPictures(Ide& ide, const std::filesystem::path& folder) {
+    EditorWindow* window = ide.activeEditorWindow();
+    if (!window)
+        return true;
+    MainFrame& frame = ide.frame();
+    CommandDispatcher& commands = ide.dispatcher();
+    commands.dispatch(cmd::GotoLineNumber, 3);
+    for (int id : {cmd::ExtendDown, cmd::ExtendDown, cmd::ExtendRight, cmd::ExtendRight})
+        commands.dispatch(id);
+    settle();
+    if (!save(frame.grab(), folder / "selection.png"))
+        return false;
+
+    commands.dispatch(cmd::GotoLineNumber, 1);
+    ide.search().state().setPattern("return");
+    commands.dispatch(cmd::FindNext);
+    settle();
+    if (!save(frame.grab(), folder / "search-hit.png"))
+        return false;
+
+    DiagnosticsText diagnostics;
+    diagnostics.lines = {"Error " + window->view().document->name + ": 10 syntax error"};
+    ShowDiagnostics(diagnostics, {"demo.exe", 2, 100}, projectHost().buildOutput());
+    QListWidget* list = frame.outputWindow()->list();
+    if (list->count() > 0)
+        emit list->itemDoubleClicked(list->item(0));
+    settle();
+    return save(frame.grab(), folder / "diagnostic.png");
+}
+
 } // namespace
 
 bool SaveScreenshots(Ide& ide, const std::string& directory) {
@@ -55,7 +95,7 @@ bool SaveScreenshots(Ide& ide, const std::string& directory) {
     settle();
     const std::filesystem::path folder(directory);
     return save(frame.grab(), folder / "frame.png") &&
-           save(searchPicture(ide), folder / "search.png");
+           save(searchPicture(ide), folder / "search.png") && saveEditorPictures(ide, folder);
 }
 
 } // namespace scrib

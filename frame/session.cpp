@@ -2,7 +2,9 @@
 
 #include "base/commands/command_ids.h"
 #include "base/report.h"
+#include "editor/language/language_records.h"
 #include "editor/text/caret_moves.h"
+#include "editor/text/editor.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/search_commands.h"
 #include "frame/frame_messages.h"
@@ -10,7 +12,9 @@
 #include "frame/output/output_window.h"
 #include "frame/ui/editor_sub_window.h"
 #include "frame/ui/main_frame.h"
+#include "frame/ui/menu_bar.h"
 #include "platform/ui_services.h"
+#include "project/settings/accelerators.h"
 #include "project/settings/settings.h"
 
 #include <QMdiArea>
@@ -48,11 +52,30 @@ std::string& sessionCurrentFile() {
     return state.project.isOpen() ? state.project.currentFile : state.settings.currentFile;
 }
 
+LanguageRecord recordOf(const StoredLanguage& stored) {
+    return {stored.name,
+            stored.code,
+            stored.extensions,
+            stored.startFunction,
+            stored.endFunction,
+            stored.commentChars,
+            stored.stringChars,
+            stored.icon.empty() ? std::nullopt : std::optional(stored.icon),
+            static_cast<std::uint16_t>(stored.flags),
+            stored.keywords};
+}
+
 } // namespace
 
 void ApplySettings(Ide& ide) {
     const IdeSettings& settings = ideState().settings;
     Editor& editor = ide.editor();
+    // The user's keys and languages, kept in the settings, before anything runs.
+    for (const StoredAccelerator& stored : settings.accelerators)
+        ApplyStoredAccelerator(ide.dispatcher().table().entries(), stored);
+    ide.frame().menus()->refreshKeyTexts();
+    for (const StoredLanguage& stored : settings.languages)
+        MergeLanguage(editor.languages, recordOf(stored));
     editor.options.tabSize = NormalizeTabSize(settings.tabSize);
     editor.options.editorFlags = static_cast<std::uint32_t>(settings.editorFlags);
     EditorLook& look = ide.editorLook();
@@ -165,6 +188,7 @@ void SaveSession(Ide& ide) {
     settings.outputWndHeight = frame.outputWindow()->expandedHeight();
     settings.tabSize = ide.editor().options.tabSize;
     settings.findFlags = ide.search().state().flags;
+    settings.accelerators = CustomisedAccelerators(ide.dispatcher().table().entries());
     std::error_code error;
     settings.currentDir = fs::current_path(error).string();
 

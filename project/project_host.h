@@ -52,6 +52,9 @@ public:
     virtual void showFileProperties(const std::string& /*path*/) {}
     // Runs a command of another area that carries a text (a name to search for).
     virtual void runCommand(int /*id*/, const std::string& /*text*/) {}
+    // Whether another area's command is built and allowed now; the views offer
+    // only the actions that would do something.
+    virtual bool commandAvailable(int /*id*/) const { return false; }
 
     // Main frame.
     // The current project changed: the title, the menus and the project views follow.

@@ -6,12 +6,6 @@
 
 namespace scrib {
 
-namespace {
-
-constexpr std::size_t kKeywordsPerGroup = 7;
-
-} // namespace
-
 void MergeLanguage(LanguageList& languages, const LanguageRecord& record) {
     Language* language = languages.find(record.name);
     if (!language) {
@@ -56,18 +50,6 @@ std::vector<LanguageRecord> LanguageRecords(const LanguageList& languages) {
         records.push_back(std::move(record));
     }
     return records;
-}
-
-std::vector<std::string> KeywordGroups(const std::vector<std::string>& keywords) {
-    std::vector<std::string> groups;
-    for (std::size_t i = 0; i < keywords.size(); ++i) {
-        if (i % kKeywordsPerGroup == 0)
-            groups.emplace_back();
-        else
-            groups.back() += ' ';
-        groups.back() += keywords[i];
-    }
-    return groups;
 }
 
 } // namespace scrib

@@ -32,7 +32,5 @@ struct LanguageRecord {
 void MergeLanguage(LanguageList& languages, const LanguageRecord& record);
 // Every language in list order, with all its keywords.
 std::vector<LanguageRecord> LanguageRecords(const LanguageList& languages);
-// Keywords joined by single blanks, 7 to a group, as the settings keep them.
-std::vector<std::string> KeywordGroups(const std::vector<std::string>& keywords);
 
 } // namespace scrib

@@ -5,13 +5,10 @@
 #include "editor/text/caret_moves.h"
 #include "editor/text/editor.h"
 #include "editor/window/editor_window.h"
+#include "editor/window/list_chooser.h"
 #include "platform/qt/codepage.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
 #include <QMenu>
-#include <QVBoxLayout>
 
 namespace scrib {
 
@@ -43,31 +40,13 @@ std::optional<std::string> fromMenu(EditorWindow& window, const std::vector<std:
     return platform::toAnsi(chosen->text());
 }
 
-std::optional<std::string> fromList(EditorWindow& window, const std::vector<std::string>& names) {
-    QDialog dialog(&window);
-    dialog.setObjectName(QStringLiteral("Completion"));
-    dialog.setWindowTitle(platform::fromAnsi(MessageText(Msg::CompletionTitle)));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
-    for (const std::string& name : names)
-        list->addItem(platform::fromAnsi(name));
-    list->setCurrentRow(0);
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
-        return std::nullopt;
-    return platform::toAnsi(list->currentItem()->text());
-}
-
 } // namespace
 
 std::optional<std::string> ChooseCompletion(EditorWindow& window,
                                             const std::vector<std::string>& names) {
-    return names.size() <= kMenuLimit ? fromMenu(window, names) : fromList(window, names);
+    return names.size() <= kMenuLimit
+               ? fromMenu(window, names)
+               : ChooseFromList(&window, MessageText(Msg::CompletionTitle), "Completion", names);
 }
 
 } // namespace scrib

@@ -4,16 +4,26 @@
 #include "base/commands/command_registry.h"
 #include "base/messages.h"
 #include "editor/editor_messages.h"
+#include "editor/language/function_entry.h"
+#include "editor/language/function_list.h"
+#include "editor/text/brace_blocks.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/clipboard_commands.h"
+#include "editor/text/document_load.h"
 #include "editor/text/editor.h"
+#include "editor/text/goto_matching.h"
+#include "editor/text/line_commands.h"
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
 #include "editor/view/caret_commands.h"
 #include "editor/view/completion.h"
+#include "editor/view/file_information.h"
+#include "editor/view/function_moves.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/completion_chooser.h"
 #include "editor/window/editor_window.h"
+#include "editor/window/list_chooser.h"
+#include "editor/window/properties_dialog.h"
 #include "platform/ui_services.h"
 
 #include <QApplication>
@@ -77,6 +87,32 @@ void complete(Editor& editor, EditorWindow& window) {
         editor.undoLog.last().wParam == static_cast<std::uint32_t>(cmd::Completion))
         editor.undoLog.last().text = std::move(inserted);
     window.refresh();
+}
+
+// The function list dialog over the document's functions, in text order; none
+// when the user cancels or the document has no functions (which is printed).
+std::optional<std::string> chooseFunction(Editor& editor, EditorWindow& window) {
+    Document& document = *window.view().document;
+    if (!RefreshFunctionList(editor, document)) {
+        editor.host().printOutput(MessageText(Msg::NoFunctionsDefined));
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (const auto& function : document.functionList)
+        names.push_back(function->name);
+    return ChooseFromList(&window, MessageText(Msg::FunctionListTitle), "FunctionList", names);
+}
+
+void gotoFunction(Editor& editor, EditView& view, std::string_view name) {
+    if (const FunctionEntry* function = FindFunction(*view.document, name))
+        gotoLineCentred(editor, view, function->firstLineNumber);
+}
+
+void insertFile(Editor& editor) {
+    platform::FileDialogRequest request;
+    request.title = MessageText(Msg::InsertFileTitle);
+    if (const std::optional<std::string> path = platform::ui().openFile(request))
+        InsertFile(editor, *path);
 }
 
 } // namespace
@@ -152,6 +188,45 @@ void RegisterEditorCommands(CommandRegistry& registry, Editor& editor,
     registry.add(cmd::Paste,
                  on([&editor](EditView&, const CommandCall&) { PasteCommand(editor); }));
     registry.add(cmd::Undo, on([&editor](EditView&, const CommandCall&) { Undo(editor); }));
+    registry.add(cmd::GotoMatching,
+                 on([&editor](EditView&, const CommandCall&) { GotoMatching(editor); }));
+    registry.add(cmd::MarkBlock,
+                 on([&editor](EditView&, const CommandCall&) { MarkBlock(editor); }));
+    registry.add(cmd::SpacesToTabs,
+                 on([&editor](EditView&, const CommandCall&) { SpacesToTabs(editor); }));
+    registry.add(cmd::TabsToSpaces,
+                 on([&editor](EditView&, const CommandCall&) { TabsToSpaces(editor); }));
+    registry.add(cmd::CopyToFile,
+                 on([&editor](EditView&, const CommandCall&) { CopyToFileCommand(editor); }));
+    registry.add(cmd::InsertFile,
+                 on([&editor](EditView&, const CommandCall&) { insertFile(editor); }));
+    registry.add(cmd::NextFunction, on([&editor](EditView&, const CommandCall&) {
+                     GotoAdjacentFunction(editor, FunctionStep::Next);
+                 }));
+    registry.add(cmd::PreviousFunction, on([&editor](EditView&, const CommandCall&) {
+                     GotoAdjacentFunction(editor, FunctionStep::Previous);
+                 }));
+    registry.add(cmd::FunctionsList, [context](const CommandCall&) {
+        EditorWindow* window = context->activeWindow();
+        if (!window || context->editor.activeView != &window->view())
+            return;
+        if (const auto name = chooseFunction(context->editor, *window))
+            gotoFunction(context->editor, window->view(), *name);
+        window->refresh();
+    });
+    registry.add(cmd::CopyFunction, [context](const CommandCall&) {
+        EditorWindow* window = context->activeWindow();
+        if (!window || context->editor.activeView != &window->view())
+            return;
+        if (const auto name = chooseFunction(context->editor, *window))
+            CopyFunction(context->editor, *name);
+        window->refresh();
+    });
+    registry.add(cmd::Properties, [context](const CommandCall&) {
+        EditorWindow* window = context->activeWindow();
+        if (window && context->editor.activeView == &window->view())
+            ShowFileInformation(window, DescribeFile(window->view()));
+    });
     registry.add(cmd::Completion, [context](const CommandCall&) {
         EditorWindow* window = context->activeWindow();
         if (window && context->editor.activeView == &window->view())

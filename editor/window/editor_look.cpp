@@ -11,6 +11,8 @@ void EditorLook::setFont(const QFont& newFont) {
     const QFontMetrics metrics(font);
     lineHeight = std::max(1, metrics.height() + metrics.leading());
     charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('x')));
+    ascent = metrics.ascent();
+    glyphs = CellGlyphs(font);
 }
 
 QFont EditorFont(const std::string& name, int height, int weight) {

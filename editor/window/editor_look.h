@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/language/colouring.h"
+#include "editor/window/cell_glyphs.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,14 +12,17 @@ namespace scrib {
 
 struct EditorLook {
     QFont font;
+    CellGlyphs glyphs;
     int lineHeight = 16;
     int charWidth = 8;
+    int ascent = 12;
     EditorColours colours;
     int leftMargin = 0; // pixels; 20 while the Level display is on
     bool levelDisplay = false;
     int subScroll = 1; // steps of the one-line scroll: 1, 4 or 10
 
-    // Takes the font and measures its line height and character width.
+    // Takes the font, measures its line height, character width and ascent, and
+    // finds its glyphs.
     void setFont(const QFont& newFont);
 
     static QColor colour(std::uint32_t colourRef) {

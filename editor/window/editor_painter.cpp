@@ -6,7 +6,7 @@
 #include "editor/view/span_cursor_cache.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/level_display.h"
-#include "platform/qt/codepage.h"
+#include "editor/window/row_cells.h"
 
 #include <QPainter>
 
@@ -18,25 +18,17 @@ const QColor kBreakpointText = EditorLook::colour(0x0000C0);
 const QColor kDifferenceBand = EditorLook::colour(0xFFFF80);
 const QColor kExecutionBand = EditorLook::colour(0x800000);
 
-QColor runColour(ColourKind kind, const EditorLook& look) {
+QRgb runColour(ColourKind kind, const EditorLook& look) {
     switch (kind) {
     case ColourKind::Keyword:
-        return EditorLook::colour(look.colours.keyword);
+        return EditorLook::colour(look.colours.keyword).rgb();
     case ColourKind::Comment:
-        return EditorLook::colour(look.colours.comment);
+        return EditorLook::colour(look.colours.comment).rgb();
     case ColourKind::Continuation:
-        return EditorLook::colour(kContinuationColour);
+        return EditorLook::colour(kContinuationColour).rgb();
     default:
-        return EditorLook::colour(look.colours.text);
+        return EditorLook::colour(look.colours.text).rgb();
     }
-}
-
-// Inverts a rectangle against `colour`, as the display's XOR brushes did.
-void invert(QPainter& painter, const QRect& rect, const QColor& colour) {
-    painter.save();
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.fillRect(rect, QColor(255 - colour.red(), 255 - colour.green(), 255 - colour.blue()));
-    painter.restore();
 }
 
 } // namespace
@@ -71,14 +63,21 @@ RowSelection SelectionOnLine(Editor& editor, EditView& view, const TextLine* lin
 void PaintView(QPainter& painter, Editor& editor, EditView& view, const EditorLook& look,
                const PaintState& state) {
     Document& document = *view.document;
-    const QColor background = EditorLook::colour(look.colours.background);
-    painter.fillRect(QRect(QPoint(0, 0), state.client), background);
+    const QRgb background = EditorLook::colour(look.colours.background).rgb();
+    const QRgb textColour = EditorLook::colour(look.colours.text).rgb();
+    painter.fillRect(QRect(QPoint(0, 0), state.client), QColor::fromRgb(background));
     painter.setFont(look.font);
     const int lineHeight = look.lineHeight;
     const int charWidth = look.charWidth;
     const int textLeft = look.leftMargin;
-    const int visibleColumns = std::max(1, (state.client.width() - textLeft) / charWidth);
-    const int ascent = painter.fontMetrics().ascent();
+    const int right = state.client.width();
+    const int visibleColumns = std::max(1, (right - textLeft) / charWidth);
+    // The partial cell at the right edge is drawn too.
+    const int cellColumns = (right - textLeft + charWidth - 1) / charWidth;
+    const bool overwrite = view.repaint & kOverwriteMode;
+    const int caretColumn = CaretScreenColumn(editor, view) - view.firstColumn;
+    // The insert caret is a bar drawn over whatever its cell shows.
+    QRgb caretBackground = background;
 
     if (editor.colouringOn(document))
         ScanComments(editor, document);
@@ -95,61 +94,56 @@ void PaintView(QPainter& painter, Editor& editor, EditView& view, const EditorLo
                                    : SpanCursorAt(document, line);
     for (; row <= view.rows && line != document.sentinel; ++row, line = line->next) {
         const int top = row * lineHeight + state.pixelOffset;
-        const QRect rowRect(textLeft, top, state.client.width() - textLeft, lineHeight);
         const std::string text = ExpandTabs(*line, editor.options.tabSize);
-        const bool breakpointText = (line->lineFlags & kLineBreakpoint) && !state.debugging;
-        const auto runs = ColourLine(editor, document, *line, cursor);
-        for (const ColourRun& run : runs) {
-            const int from = std::max(run.start, view.firstColumn);
-            const int to = std::min(run.start + run.length, view.firstColumn + visibleColumns + 1);
-            if (from >= to)
-                continue;
-            painter.setPen(breakpointText ? kBreakpointText : runColour(run.kind, look));
-            painter.drawText(
-                textLeft + (from - view.firstColumn) * charWidth, top + ascent,
-                platform::fromAnsi(std::string_view(text).substr(
-                    static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
-        }
         const int textEnd = static_cast<int>(text.size());
-        const bool caretHere = line == view.caretLine && CaretScreenColumn(editor, view) >=
-                                                             view.firstColumn + visibleColumns - 1;
-        if (textEnd > view.firstColumn + visibleColumns && !caretHere) {
-            // The line goes on beyond the right edge.
-            const int x = textLeft + (visibleColumns - 1) * charWidth;
-            painter.fillRect(
-                QRect(x + charWidth / 4, top + lineHeight / 4, charWidth / 2, lineHeight / 2),
-                EditorLook::colour(look.colours.text));
-        }
+        const std::string_view shown = std::string_view(text).substr(
+            static_cast<std::size_t>(std::min(view.firstColumn, textEnd)));
+        RowCells cells(shown, cellColumns, textColour, background);
+        const auto runs = ColourLine(editor, document, *line, cursor);
+        if ((line->lineFlags & kLineBreakpoint) && !state.debugging)
+            cells.setColour(0, cellColumns, kBreakpointText.rgb());
+        else
+            for (const ColourRun& run : runs)
+                cells.setColour(run.start - view.firstColumn,
+                                run.start + run.length - view.firstColumn,
+                                runColour(run.kind, look));
+
+        const bool caretRow = line == view.caretLine && state.showCaret;
+        const bool caretAtEdge = line == view.caretLine && caretColumn >= visibleColumns - 1;
+        if (textEnd > view.firstColumn + visibleColumns && !caretAtEdge)
+            cells.markOverflow(visibleColumns - 1);
         const RowSelection selection = SelectionOnLine(editor, view, line);
-        if (!selection.empty()) {
-            const int from = std::max(selection.from, view.firstColumn) - view.firstColumn;
-            const int to = selection.to - view.firstColumn;
-            if (to > from)
-                invert(painter,
-                       QRect(textLeft + from * charWidth, top, (to - from) * charWidth, lineHeight),
-                       QColor(255, 255, 255));
-        }
+        if (!selection.empty())
+            cells.invert(selection.from - view.firstColumn, selection.to - view.firstColumn,
+                         kInvertAll);
         if ((line->lineFlags & kLineDifference) ||
             ((line->lineFlags & kLineBreakpoint) && state.debugging))
-            invert(painter, rowRect, kDifferenceBand);
+            cells.invert(0, cellColumns, BandMask(kDifferenceBand));
         if ((line->lineFlags & kLineExecution) && state.debugging)
-            invert(painter, rowRect, kExecutionBand);
+            cells.invert(0, cellColumns, BandMask(kExecutionBand));
+        if (caretRow && caretColumn >= 0 && caretColumn < cellColumns) {
+            if (overwrite)
+                cells.invert(caretColumn, caretColumn + 1, kInvertAll);
+            else
+                caretBackground = cells.background(caretColumn);
+        }
+        cells.paint(painter, look, textLeft, top, right);
     }
 
     if (look.levelDisplay && textLeft > 0)
         PaintLevelDisplay(painter, editor, view, look, state.client.height());
 
-    if (state.showCaret) {
-        const int column = CaretScreenColumn(editor, view) - view.firstColumn;
-        if (column >= 0) {
-            const int width =
-                (view.repaint & kOverwriteMode) ? charWidth : std::max(2, charWidth / 3);
-            invert(painter,
-                   QRect(textLeft + column * charWidth,
-                         view.caretRow * lineHeight + state.pixelOffset, width, lineHeight),
-                   QColor(255, 255, 255));
-        }
+    if (state.showCaret && !overwrite && caretColumn >= 0) {
+        const int width = std::max(2, charWidth / 3);
+        painter.fillRect(QRect(textLeft + caretColumn * charWidth,
+                               view.caretRow * lineHeight + state.pixelOffset, width, lineHeight),
+                         QColor::fromRgb(caretBackground ^ kInvertAll));
     }
+    if (state.showCaret && overwrite && view.caretLine == document.sentinel && caretColumn >= 0)
+        painter.fillRect(QRect(textLeft + caretColumn * charWidth,
+                               view.caretRow * lineHeight + state.pixelOffset, charWidth,
+                               lineHeight),
+                         QColor::fromRgb(background ^ kInvertAll));
 }
 
 } // namespace scrib

@@ -20,8 +20,8 @@ class SpanCursorCache;
 struct PaintState {
     QSize client;
     bool debugging = false;
-    bool showCaret = false;
-    int pixelOffset = 0;                    // rows drawn this many pixels lower (smooth scroll)
+    bool showCaret = false; // the caret: a bar in insert mode, an inverted cell in overwrite mode
+    int pixelOffset = 0;    // rows drawn this many pixels lower (smooth scroll)
     SpanCursorCache* spanCursors = nullptr; // where the comment spans stand, when kept
 };
 

@@ -9,11 +9,12 @@
 #include "editor/text/document_list.h"
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
+#include "editor/text/typing.h"
+#include "editor/text/undo.h"
 #include "editor/view/caret_commands.h"
 #include "editor/view/context_menu_items.h"
 #include "editor/view/status_line.h"
 #include "editor/window/editor_painter.h"
-#include "editor/window/text_input.h"
 #include "platform/qt/codepage.h"
 #include "platform/qt/virtual_keys_qt.h"
 #include "platform/virtual_keys.h"
@@ -28,14 +29,16 @@ namespace scrib {
 namespace {
 
 namespace vk = platform::vk;
-using namespace input;
 
 constexpr int kEdgeZone = 15;   // pixels at either side where a click scrolls sideways
 constexpr int kEdgeScroll = 10; // columns such a click scrolls
 constexpr int kMaxClickColumn = 500;
 constexpr int kAutoScrollMs = 25;
 constexpr int kCommandCompletion = 0x500;
-constexpr int kCommandCut = 1111;
+
+void recordKey(Editor& editor, int key, int count) {
+    RecordAction(editor, UndoKind::KeyDown, static_cast<std::uint32_t>(key), count);
+}
 
 void moveCaret(EditView& view, TextLine* line, int column) {
     if (line != view.caretLine)
@@ -161,7 +164,7 @@ void EditorWindow::scrollBarAction(int action) {
     default:
         return;
     }
-    RecordScroll(editor_, action);
+    RecordAction(editor_, UndoKind::VScroll, static_cast<std::uint32_t>(action));
     afterAction();
     // The bar shows the caret line, whatever the slider did on its own.
     bar->setSliderPosition(bar->value());
@@ -174,7 +177,9 @@ void EditorWindow::paintEvent(QPaintEvent*) {
     PaintState state;
     state.client = viewport()->size();
     state.debugging = host_.debugging();
-    state.showCaret = hasFocus();
+    // The active view shows its caret even while the focus is in the output
+    // window or a dialog, so the line a diagnostic or a search led to is seen.
+    state.showCaret = editor_.activeView == &view_;
     state.pixelOffset = pixelOffset_;
     state.spanCursors = &spanCursors_;
     PaintView(painter, editor_, view_, host_.look(), state);
@@ -229,7 +234,7 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
     if (typed.empty() || (modifiers & 0x02)) // Alt+key types nothing
         return;
     for (char ch : typed)
-        handleCharacter(ch, 1);
+        HandleChar(editor_, static_cast<unsigned char>(ch), 1, modifiers & 0x01);
     afterAction();
 }
 
@@ -245,18 +250,18 @@ bool EditorWindow::handleKey(int key, unsigned modifiers, int count) {
         RecordPosition(editor_);
         if (ScrollLines(editor_, view_,
                         key == vk::Prior ? ScrollAction::PageUp : ScrollAction::PageDown, count))
-            RecordKey(editor_, key, count);
+            recordKey(editor_, key, count);
         return true;
     case vk::End:
         RecordPosition(editor_);
         if (EndKey(editor_))
-            RecordKey(editor_, key, count);
+            recordKey(editor_, key, count);
         break;
     case vk::Home: {
         RecordPosition(editor_);
         const bool atStart = view_.caretColumn == 0;
         if (HomeKey(editor_) && !atStart)
-            RecordKey(editor_, key, count);
+            recordKey(editor_, key, count);
         break;
     }
     case vk::Left:
@@ -267,12 +272,12 @@ bool EditorWindow::handleKey(int key, unsigned modifiers, int count) {
         }
         RecordPosition(editor_);
         if (MoveLeft(editor_, count))
-            RecordKey(editor_, key, count);
+            recordKey(editor_, key, count);
         break;
     case vk::Right:
         RecordPosition(editor_);
         if (MoveRight(editor_, count))
-            RecordKey(editor_, key, count);
+            recordKey(editor_, key, count);
         break;
     case vk::Up:
     case vk::Down:
@@ -286,7 +291,7 @@ bool EditorWindow::handleKey(int key, unsigned modifiers, int count) {
                                                 MoveUp(editor_, count))
                                              : MoveDown(editor_, count);
             if (moved)
-                RecordKey(editor_, key, count);
+                recordKey(editor_, key, count);
         }
         return true;
     case vk::Insert:
@@ -294,21 +299,13 @@ bool EditorWindow::handleKey(int key, unsigned modifiers, int count) {
         view_.repaint |= kRepaintCaretLine;
         return true;
     case vk::Delete:
-        if (view_.markLine) {
-            host_.runCommand(kCommandCut, 0);
-            return true;
-        }
-        DeleteForward(editor_, count);
+        DeleteKey(editor_, count);
         return true;
     default:
         return false;
     }
     RemoveMark(editor_);
     return true;
-}
-
-void EditorWindow::handleCharacter(char ch, int count) {
-    TypeCharacter(editor_, ch, count);
 }
 
 int EditorWindow::columnAtX(int x) const {
@@ -360,7 +357,7 @@ void EditorWindow::mousePressEvent(QMouseEvent* event) {
             RemoveMark(editor_);
         }
         placeCaretAt(position);
-        RecordClick(editor_, false);
+        RecordAction(editor_, UndoKind::LButtonDown, 0);
         if (!extend) {
             view_.markLine = view_.caretLine;
             view_.markColumn = view_.caretColumn;
@@ -375,7 +372,7 @@ void EditorWindow::mousePressEvent(QMouseEvent* event) {
         RecordPosition(editor_);
         RemoveMark(editor_);
         placeCaretAt(position);
-        RecordClick(editor_, true);
+        RecordAction(editor_, UndoKind::RButtonDown, 0);
         const TextLine* line = view_.caretLine;
         rightClickBeyondText_ =
             line == view_.document->sentinel ||

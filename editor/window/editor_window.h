@@ -83,7 +83,6 @@ private:
     void smoothScroll(PaintHint hint);
     void scrollBarAction(int action);
     bool handleKey(int key, unsigned modifiers, int count);
-    void handleCharacter(char ch, int count);
     void placeCaretAt(const QPoint& position);
     int columnAtX(int x) const;
     void dragTo(const QPoint& position);

@@ -257,10 +257,8 @@ void SearchCommands::replace() {
     } else {
         count = replaceInActive(*window);
     }
-    if (count == 0)
-        host_.showNotFound(MessageText(Msg::StringNotFound));
-    else
-        host_.showResult(MessageFormat(Msg::Substitutions, count));
+    host_.printResult(count == 0 ? std::string(MessageText(Msg::StringNotFound))
+                                 : MessageFormat(Msg::Substitutions, count));
 }
 
 } // namespace scrib

@@ -18,9 +18,11 @@ public:
     virtual EditorWindow* activeSearchWindow() = 0;
     virtual void activateSearchWindow(EditorWindow& window) = 0;
     virtual bool isMinimised(EditorWindow& window) = 0;
-    // "String not found" (red) and "%d substitutions" (blue) in the output window.
+    // "String not found" after a search: a red message in the output window's strip.
     virtual void showNotFound(std::string_view text) = 0;
-    virtual void showResult(std::string_view text) = 0;
+    // What a replace did ("%d substitutions", "String not found"): a line of the
+    // output window's list, which stays readable after the next caret move.
+    virtual void printResult(std::string_view text) = 0;
     virtual QWidget* dialogParent() = 0;
 };
 

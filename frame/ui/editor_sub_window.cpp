@@ -27,6 +27,7 @@ void EditorSubWindow::closeEvent(QCloseEvent* event) {
     window_->detach();
     ide_.recentlyClosed().add(name);
     event->accept();
+    ide_.editorWindowClosed();
 }
 
 void EditorSubWindow::rememberPlacement() {

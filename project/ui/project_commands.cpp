@@ -12,12 +12,14 @@
 #include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/project_transfer.h"
+#include "project/settings/settings.h"
 #include "project/ui/cms_commands.h"
 #include "project/ui/config/configuration_sheet.h"
 #include "project/ui/execute_command.h"
 #include "project/ui/project_tree_window.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace scrib {
 
@@ -51,8 +53,16 @@ void RegisterProjectCommands(CommandRegistry& registry, QWidget* mainWindow) {
         {cmd::RebuildAll, RebuildAllCommand},
         {cmd::CompileFile, CompileActiveFileCommand},
     };
-    for (const auto& [id, handler] : commands)
-        registry.add(id, [handler](const CommandCall&) { handler(); });
+    // These act on the current project and are greyed without one.
+    const int projectCommands[] = {cmd::ProjectClose, cmd::ProjectFiles,     cmd::Make,
+                                   cmd::Link,         cmd::GenerateMakefile, cmd::RebuildAll};
+    for (const auto& [id, handler] : commands) {
+        CommandRegistry::Rule enabled;
+        if (std::ranges::find(projectCommands, id) != std::end(projectCommands))
+            enabled = [] { return ideState().project.isOpen(); };
+        registry.add(
+            id, [handler](const CommandCall&) { handler(); }, enabled);
+    }
 
     QPointer<QWidget> window(mainWindow);
     registry.add(cmd::ProjectConfiguration,

@@ -82,12 +82,18 @@ std::unique_ptr<QMenu> ProjectTreeWindow::contextMenu(QTreeWidgetItem* item) {
     case ProjectTreeItem::Kind::File:
         menu->addAction(item->data(0, kOpenRole).toBool() ? tr("Activate") : tr("Open"),
                         [this, item] { openFile(item); });
-        menu->addAction(tr("Properties"), [&host, path] { host.showFileProperties(path); });
+        if (host.commandAvailable(cmd::Properties))
+            menu->addAction(tr("Properties"), [&host, path] { host.showFileProperties(path); });
         break;
     case ProjectTreeItem::Kind::Function:
-        menu->addAction(tr("Usage"), [&host, name] { host.runCommand(cmd::SymbolUsage, name); });
-        menu->addAction(tr("Definition"),
-                        [&host, name] { host.runCommand(cmd::SearchDefinition, name); });
+        if (host.commandAvailable(cmd::SymbolUsage))
+            menu->addAction(tr("Usage"),
+                            [&host, name] { host.runCommand(cmd::SymbolUsage, name); });
+        if (host.commandAvailable(cmd::SearchDefinition))
+            menu->addAction(tr("Definition"),
+                            [&host, name] { host.runCommand(cmd::SearchDefinition, name); });
+        if (menu->isEmpty())
+            return nullptr;
         break;
     case ProjectTreeItem::Kind::Group:
         return nullptr;
@@ -101,7 +107,8 @@ void ProjectTreeWindow::activate(QTreeWidgetItem* item) {
         openFile(item);
         break;
     case ProjectTreeItem::Kind::Function:
-        projectHost().runCommand(cmd::SearchDefinition, ansiText(item->text(0)));
+        if (projectHost().commandAvailable(cmd::SearchDefinition))
+            projectHost().runCommand(cmd::SearchDefinition, ansiText(item->text(0)));
         break;
     default:
         break;

@@ -97,11 +97,5 @@ TEST(LanguageRecordsTest, AStoredBuiltInChangesItsTextsAndAddsKeywords) {
     EXPECT_EQ(stored->keywords.back(), "inline");
 }
 
-TEST(LanguageRecordsTest, KeywordsAreStoredSevenToAGroup) {
-    EXPECT_EQ(KeywordGroups({"a", "b", "c", "d", "e", "f", "g", "h", "i"}),
-              (std::vector<std::string>{"a b c d e f g", "h i"}));
-    EXPECT_TRUE(KeywordGroups({}).empty());
-}
-
 } // namespace
 } // namespace scrib::testing

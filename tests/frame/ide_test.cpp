@@ -1,8 +1,16 @@
 #include "base/commands/command_ids.h"
+#include "editor/language/language.h"
+#include "editor/view/view_geometry.h"
 #include "frame/output/output_window.h"
+#include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
+#include "frame/ui/menu_bar.h"
 #include "frame/ui/modified_files_dialog.h"
 #include "platform/ipc/local_socket_channel.h"
+#include "project/project_host.h"
+#include "project/settings/accelerators.h"
+#include "project/settings/settings.h"
+#include "tests/frame/editor_picture.h"
 #include "tests/frame/ide_fixture.h"
 
 #include <QAbstractButton>
@@ -46,6 +54,31 @@ TEST_F(IdeTest, TypingSelectingCuttingAndPastingShowInTheWindow) {
     key(Qt::Key_Backspace);
     key(Qt::Key_Delete);
     EXPECT_EQ(text(), "lo\nworldhel");
+}
+
+TEST_F(IdeTest, TypingFollowsTheEditingRules) {
+    startIde({file("i.c", "void f(void)\n")});
+    ASSERT_TRUE(ide->editor().autoIndent());
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    type("{");
+    key(Qt::Key_Return); // after an opening brace: one tab more
+    type("x;");
+    key(Qt::Key_Return); // the same indentation as the line above
+    EXPECT_EQ(text(), "void f(void)\n{\n\tx;\n\t");
+    type("}"); // alone on its line: back by one tab
+    EXPECT_EQ(text(), "void f(void)\n{\n\tx;\n}");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "void f(void)\n{\n\tx;\n\t") << "undo brings the indentation back";
+
+    // Overwrite mode replaces the characters typed over; undo puts them back.
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Insert);
+    type("char");
+    EXPECT_EQ(text(), "char f(void)\n{\n\tx;\n\t");
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "void f(void)\n{\n\tx;\n\t");
 }
 
 TEST_F(IdeTest, DraggingTheMouseSelectsAndShiftClickExtends) {
@@ -220,6 +253,118 @@ TEST_F(IdeTest, ASecondInstanceStartsPlainAndOtherProgramsDriveTheFirst) {
     EXPECT_TRUE(second.secondInstance());
     second.start({});
     EXPECT_TRUE(second.editorWindows().empty());
+}
+
+TEST_F(IdeTest, NewWindowsOpenAtAUsefulSize) {
+    startIde();
+    QMdiArea& area = *ide->frame().mdiArea();
+    ide->dispatcher().dispatch(CommandCall{cmd::OpenNamedFile, 0, file("u1.c", "1\n")});
+    QMdiSubWindow* first = ide->subWindowOf(window());
+    EXPECT_TRUE(first->isMaximized()) << "the first window fills the client";
+    EXPECT_GE(window().view().rows, 20);
+
+    first->showNormal();
+    first->setGeometry(10, 10, 520, 380);
+    ide->dispatcher().dispatch(CommandCall{cmd::OpenNamedFile, 0, file("u2.c", "2\n")});
+    QMdiSubWindow* second = ide->subWindowOf(window());
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(second->isMaximized());
+    EXPECT_EQ(second->size(), QSize(520, 380)) << "the size of the window before it";
+    EXPECT_TRUE(area.viewport()->rect().contains(second->geometry()));
+    EXPECT_GT(second->y(), first->y()) << "cascaded below the first one's title";
+}
+
+TEST_F(IdeTest, TheStatusLineEmptiesWithTheLastWindow) {
+    startIde({file("e1.c", "a\nb\n"), file("e2.c", "c\n")});
+    key(Qt::Key_Down);
+    EXPECT_EQ(statusLine(), "2:1");
+    for (int i = 0; i < 2; ++i) {
+        ide->dispatcher().dispatch(cmd::Close);
+        // The close runs from the event loop; the next window is activated after it.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(statusLine().isEmpty(), i == 1) << i;
+    }
+    EXPECT_TRUE(ide->editorWindows().empty());
+}
+
+TEST_F(IdeTest, NamesOnTheCommandLineAreTheShellsNotTheSavedDirectory) {
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    startIde();
+    std::filesystem::current_path(dir.file("elsewhere"));
+    closeIde(); // the session remembers "elsewhere" as the current directory
+    std::filesystem::current_path(dir.path());
+    const std::string named = file("t1.c", "here\n");
+    startIde({"t1.c"});
+    EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
+    ASSERT_EQ(ide->editorWindows().size(), 1u);
+    EXPECT_EQ(window().view().document->name, named);
+}
+
+TEST_F(IdeTest, ARestoredWindowShowsItsCaretLine) {
+    std::string lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    const std::string path = file("big.txt", lines);
+    startIde();
+    ide->dispatcher().dispatch(CommandCall{cmd::OpenNamedFile, 0, path});
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 2500);
+    closeIde();
+
+    startIde();
+    ASSERT_EQ(ide->editorWindows().size(), 1u);
+    EXPECT_EQ(caret().first, 2500);
+    const EditView& view = window().view();
+    const int row = RowOf(view, view.caretLine);
+    ASSERT_GE(row, 0) << "the caret line is in the window";
+    EXPECT_EQ(LineAtRow(view, row), view.caretLine);
+    const EditorPicture picture(window());
+    EXPECT_TRUE(picture.caretBarAt(row + 1, 1));
+}
+
+TEST_F(IdeTest, AnotherProjectStartsWithAnEmptyOutputList) {
+    startIde();
+    ProjectArea projects(*ide);
+    OutputWindow& output = *ide->frame().outputWindow();
+    const auto becomeCurrent = [](const char* name) {
+        ideState().project.name = name;
+        projectHost().projectChanged();
+    };
+    becomeCurrent("one");
+    output.addLine("one's run");
+    becomeCurrent("");
+    becomeCurrent("one");
+    EXPECT_EQ(output.lines(), std::vector<std::string>{"one's run"}) << "the same project again";
+    becomeCurrent("");
+    becomeCurrent("two");
+    EXPECT_TRUE(output.lines().empty());
+}
+
+TEST_F(IdeTest, CustomisedKeysAndStoredLanguagesSurviveARestart) {
+    startIde();
+    const auto entries = ide->dispatcher().table().entries();
+    const auto markBlock = std::ranges::find_if(entries, [](std::uint32_t entry) {
+        return static_cast<int>((entry >> 8) & 0xFFF) == cmd::MarkBlock;
+    });
+    ASSERT_NE(markBlock, entries.end());
+    const int index = static_cast<int>(markBlock - entries.begin());
+    ASSERT_TRUE(ApplyStoredAccelerator(entries, {index, 'K', cmd::MarkBlock, 0x11}));
+    ideState().settings.languages.push_back(
+        {"Pascal", "pas", "", "", "{", "'", "", 1, 0, {"begin", "end"}});
+    closeIde();
+
+    startIde({file("p.pas", "begin end\n")});
+    ASSERT_EQ(ideState().settings.accelerators.size(), 1u);
+    EXPECT_EQ(window().view().document->language->name, "Pascal");
+    ide->dispatcher().dispatch(
+        CommandCall{cmd::OpenNamedFile, 0, file("b.c", "f()\n{\n    x;\n}\n")});
+    ide->frame().menus()->refreshAll();
+    EXPECT_TRUE(ide->frame().menus()->action(cmd::MarkBlock)->text().endsWith("\tCtrl+K"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_K, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ide->editor().pasteBuffer, "\n    x;\n}");
 }
 
 TEST_F(IdeTest, PageDownScrollsThroughALongFile) {

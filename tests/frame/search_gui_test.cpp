@@ -2,6 +2,7 @@
 #include "editor/window/search_dialog.h"
 #include "frame/output/output_window.h"
 #include "frame/ui/main_frame.h"
+#include "tests/frame/editor_picture.h"
 #include "tests/frame/ide_fixture.h"
 
 #include <QAbstractButton>
@@ -52,6 +53,11 @@ protected:
         onNextDialog<ReplaceConfirmDialog>([this, answers](ReplaceConfirmDialog& dialog) mutable {
             questions.push_back(dialog.findChild<QLabel*>()->text());
             askedAt.push_back(caret());
+            // The match asked about shows selected: its last cell, not the one after.
+            const EditorPicture picture(window());
+            const int row = window().view().caretRow + 1;
+            matchShown.push_back(picture.inverted(row, caret().second) &&
+                                 !picture.inverted(row, caret().second + 1));
             buttonLabelled(dialog, answers.takeFirst())->click();
             answerQuestions(answers);
         });
@@ -61,11 +67,16 @@ protected:
         return ide->editor().pasteBuffer;
     }
     QString message() const { return ide->frame().outputWindow()->shownMessage(); }
+    std::string lastOutputLine() const {
+        const auto lines = ide->frame().outputWindow()->lines();
+        return lines.empty() ? std::string() : lines.back();
+    }
 
     QString shownPattern;
     QString dialogTitle;
     QStringList questions;
     std::vector<std::pair<int, int>> askedAt;
+    std::vector<bool> matchShown;
 };
 
 TEST_F(SearchGuiTest, ARegularExpressionSearchSelectsEachMatchInTurn) {
@@ -75,6 +86,14 @@ TEST_F(SearchGuiTest, ARegularExpressionSearchSelectsEachMatchInTurn) {
     EXPECT_EQ(dialogTitle, "Search");
     EXPECT_EQ(shownPattern, "x"); // the identifier at the caret
     EXPECT_EQ(caret(), std::make_pair(1, 6));
+    {
+        const EditorPicture picture(window());
+        EXPECT_FALSE(picture.inverted(1, 4));
+        EXPECT_TRUE(picture.inverted(1, 5));
+        EXPECT_TRUE(picture.inverted(1, 6));
+        EXPECT_FALSE(picture.inverted(1, 7));
+        EXPECT_TRUE(picture.caretBarAt(1, 7));
+    }
     EXPECT_EQ(selection(), "10");
     EXPECT_EQ(statusLine(), "1:7");
 
@@ -127,8 +146,12 @@ TEST_F(SearchGuiTest, ReplacingWithConfirmationAsksAtEachMatchAndUndoTakesAllBac
     EXPECT_EQ(dialogTitle, "Search and replace");
     EXPECT_EQ(questions, QStringList(3, "Replace this occurrence?"));
     EXPECT_EQ(askedAt, (std::vector<std::pair<int, int>>{{1, 1}, {1, 4}, {1, 6}}));
+    EXPECT_EQ(matchShown, std::vector<bool>(3, true));
     EXPECT_EQ(text(), "xy a xy\nb xy");
-    EXPECT_EQ(message(), "3 substitutions");
+    // The count is printed in the output window's list, not left in the status line.
+    EXPECT_EQ(lastOutputLine(), "3 substitutions");
+    EXPECT_TRUE(ide->frame().outputWindow()->isExpanded());
+    EXPECT_EQ(message(), "1:1 *");
     EXPECT_EQ(caret(), std::make_pair(1, 0));
     EXPECT_EQ(title(), "p.c*");
 
@@ -140,7 +163,7 @@ TEST_F(SearchGuiTest, ReplacingWithConfirmationAsksAtEachMatchAndUndoTakesAllBac
     answerQuestions({"&Cancel"});
     key(Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(text(), "a a a\nb a");
-    EXPECT_EQ(message(), "String not found");
+    EXPECT_EQ(lastOutputLine(), "String not found");
 }
 
 TEST_F(SearchGuiTest, ARegularExpressionReplaceUsesGroupsAndIsUndoneAsOne) {
@@ -149,7 +172,7 @@ TEST_F(SearchGuiTest, ARegularExpressionReplaceUsesGroupsAndIsUndoneAsOne) {
     key(Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(text(), "f(<1>, <22>);\ng(<333>);");
-    EXPECT_EQ(message(), "3 substitutions");
+    EXPECT_EQ(lastOutputLine(), "3 substitutions");
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text(), "f(1, 22);\ng(333);");
 

@@ -1,10 +1,14 @@
 #include "frame/recently_closed.h"
 #include "frame/startup/command_line.h"
+#include "frame/startup/program_information.h"
 #include "frame/statistics.h"
 #include "tests/support/temp_dir.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace scrib {
 namespace {
@@ -76,6 +80,36 @@ TEST(Statistics, ColumnsFollowTheLongestNameAndTotalsAddUp) {
     EXPECT_EQ(rows, (std::vector<std::string>{"     Name  Lines Size", "/a/main.c*   120 3000",
                                               "      x.h      5 60", "",
                                               "2 files, 125 lines, 3060 bytes"}));
+}
+
+// --help and --version answer at once on standard output, without a display,
+// whatever else the command line holds.
+TEST(ProgramInformation, HelpAndVersionNeedNoDisplay) {
+    const char* root = std::getenv("SCRIB_ROOT");
+    ASSERT_NE(root, nullptr);
+    const auto run = [root](const std::string& arguments) {
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+                                    "timeout 30 " +
+                                    std::string(root) + "/bin/scrib " + arguments + " 2>&1";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        return std::make_pair(pclose(pipe), output);
+    };
+    const auto [helpStatus, help] = run("--help a.c");
+    EXPECT_EQ(helpStatus, 0);
+    for (const char* option : {"--make", "--generate-makefile", "--project=", "--remote",
+                               "--screenshots=", "/w", "/n", "/f", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option << " in\n" << help;
+    const auto [versionStatus, version] = run("--version");
+    EXPECT_EQ(versionStatus, 0);
+    EXPECT_TRUE(version.starts_with("Scrib ")) << version;
+
+    std::ostringstream out;
+    EXPECT_EQ(PrintProgramInformation({"a.c", "/w"}, out), std::nullopt);
+    EXPECT_TRUE(out.str().empty());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The configuration pages of a project driven as a user drives them.
+#include "project/settings/settings.h"
 #include "project/ui/config/compiler_page.h"
 #include "project/ui/config/configuration_sheet.h"
 #include "project/ui/config/debugger_page.h"
 #include "project/ui/config/linker_page.h"
 #include "tests/project/project_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace scrib {
 namespace {
@@ -148,6 +151,39 @@ TEST_F(ConfigPagesTest, IdeSheetShowsTheProjectPagesWithAProject) {
     EXPECT_EQ(sheet->tabs()->tabText(2), "Librarian");
     Project none;
     EXPECT_EQ(ConfigurationSheet::forIde(none, settings)->tabs()->count(), 1);
+}
+
+// The question about the makefile follows only a change made in this sheet:
+// not a cancelled one, and not the flag creating the project left behind.
+TEST_F(ConfigPagesTest, OnlyAChangeAsksToRebuildTheMakefile) {
+    struct Case {
+        const char* what;
+        bool changeDefines;
+        bool ok;
+        bool asked;
+    };
+    const Case cases[] = {{"cancel", false, false, false},
+                          {"ok, nothing changed", false, true, false},
+                          {"cancel after typing", true, false, false},
+                          {"ok after a change", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ideState().project = project;
+        ideState().project.settingsChanged = true; // as a new project leaves it
+        if (c.asked)
+            script.answerNo();
+        QTimer::singleShot(0, [&c] {
+            auto* sheet = qobject_cast<ConfigurationSheet*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            if (c.changeDefines)
+                sheet->findChild<CompilerPage*>()->definesField()->setText("CHANGED");
+            c.ok ? sheet->accept() : sheet->reject();
+        });
+        ConfigurationCommand(nullptr);
+        EXPECT_EQ(script.texts(platform::ScriptedUi::Kind::YesNo).size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(script.pendingAnswers(), 0u);
+        script.clear();
+    }
 }
 
 } // namespace

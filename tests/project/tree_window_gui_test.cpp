@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
+#include <set>
 
 namespace scrib {
 namespace {
@@ -21,7 +22,9 @@ public:
     }
     void runCommand(int id, const std::string& text) override { commands.emplace_back(id, text); }
     void showFileProperties(const std::string& path) override { properties.push_back(path); }
+    bool commandAvailable(int id) const override { return available.contains(id); }
 
+    std::set<int> available{cmd::Properties, cmd::SymbolUsage, cmd::SearchDefinition};
     std::vector<std::pair<int, std::string>> commands;
     std::vector<std::string> properties;
 };
@@ -83,6 +86,13 @@ TEST_F(TreeWindowTest, ShowsFilesAndTheGroupedFunctionsOfOpenOnes) {
     EXPECT_EQ(treeHost.commands,
               (std::vector<std::pair<int, std::string>>{{cmd::SymbolUsage, "c"}}));
     EXPECT_EQ(treeHost.properties, std::vector<std::string>{"/src/util.c"});
+
+    // Actions whose commands are not built (or not allowed now) are left out.
+    treeHost.available = {cmd::SymbolUsage};
+    EXPECT_EQ(MenuTexts(window.contextMenu(util).get()), QStringList{"Activate"});
+    EXPECT_EQ(MenuTexts(window.contextMenu(util->child(0)->child(2)).get()), QStringList{"Usage"});
+    treeHost.available.clear();
+    EXPECT_EQ(window.contextMenu(util->child(0)->child(2)), nullptr);
 }
 
 TEST_F(TreeWindowTest, DoubleClicksOpenFilesAndGoToDefinitions) {
@@ -95,6 +105,9 @@ TEST_F(TreeWindowTest, DoubleClicksOpenFilesAndGoToDefinitions) {
     DoubleClick(window->tree(), util->child(1)->child(0));
     EXPECT_EQ(treeHost.commands,
               (std::vector<std::pair<int, std::string>>{{cmd::SearchDefinition, "f"}}));
+    treeHost.available.clear();
+    DoubleClick(window->tree(), util->child(1)->child(1));
+    EXPECT_EQ(treeHost.commands.size(), 1u) << "no definition to go to";
     DoubleClick(window->tree(), window->tree()->topLevelItem(0)->child(0));
     EXPECT_EQ(treeHost.opened, std::vector<std::string>{"/src/main.c"});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -126,7 +126,11 @@ bool CompilerPage::apply() {
     flags |= alignment_->currentData().toInt();
 
     const std::string defines = ansiText(defines_->text().trimmed());
-    const std::string includes = includesForStore(includes_->text());
+    std::string includes = includesForStore(includes_->text());
+    // The compiler's own path, shown for an empty one, stays implied.
+    if (project_.includes.empty() &&
+        includes == includesForStore(qtPath(ReadIncludePath().value_or(std::string()))))
+        includes.clear();
     const std::string errorFile = localPath(errorFile_->text().trimmed());
     if (flags != project_.compilerFlags || defines != project_.defines ||
         includes != project_.includes || errorFile != project_.errorFile)

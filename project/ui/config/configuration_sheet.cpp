@@ -78,6 +78,8 @@ void ConfigurationSheet::accept() {
 void ConfigurationCommand(QWidget* mainWindow) {
     IdeState& state = ideState();
     Project& project = state.project;
+    // Only what this sheet changes counts (creating the project sets the flag too).
+    project.settingsChanged = false;
     ConfigurationSheet::forIde(project, state.settings, mainWindow)->exec();
     SaveSettings();
     if (project.isOpen() && project.settingsChanged &&

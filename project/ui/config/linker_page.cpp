@@ -120,10 +120,14 @@ bool LinkerPage::apply() {
     std::int32_t flags = (project_.compilerFlags & ~F::ProjectTypeMask) | type;
     flags = options_.applyTo(flags);
 
-    std::string output = localPath(output_->text().trimmed());
-    if (!output.empty() && output.find('/') == std::string::npos && project_.make &&
-        !project_.make->makeDir.empty())
-        output = JoinPath(project_.make->makeDir, output);
+    // A bare name goes to the make directory.
+    const auto placed = [this](std::string name) {
+        if (!name.empty() && name.find('/') == std::string::npos && project_.make &&
+            !project_.make->makeDir.empty())
+            return JoinPath(project_.make->makeDir, name);
+        return name;
+    };
+    std::string output = placed(localPath(output_->text().trimmed()));
     std::string entry = project_.dllEntry;
     if (type == F::DynamicLibrary) {
         const std::string typed = ansiText(entry_->text().trimmed());
@@ -135,7 +139,7 @@ bool LinkerPage::apply() {
     const std::string libraries = librariesForStore(libraries_->text());
     const std::string arguments = ansiText(arguments_->text().trimmed());
 
-    if (flags != project_.compilerFlags || output != project_.outputName ||
+    if (flags != project_.compilerFlags || output != placed(project_.outputName) ||
         entry != project_.dllEntry || libraries != project_.libraries ||
         arguments != project_.linkerArgs)
         project_.settingsChanged = true;
