@@ -1,3 +1,4 @@
+#include "debugger/batch/batch_debugger.h"
 #include "frame/core/messages.h"
 #include "frame/core/report.h"
 #include "frame/ide.h"
@@ -48,6 +49,8 @@ int sendToRunningIde(const scrib::StartupRequest& request) {
 
 int main(int argc, char* argv[]) {
     if (const auto exitCode = scrib::RunHeadlessCommand({argv + 1, argv + argc}))
+        return *exitCode;
+    if (const auto exitCode = scrib::dbg::RunDebugCommand({argv + 1, argv + argc}))
         return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrib"));
