@@ -1,5 +1,7 @@
 #include "emulator/core/cpu.h"
 
+#include "emulator/core/system_dll_image.h"
+
 #include <cstring>
 #include <stdexcept>
 #include <unicorn/unicorn.h>
@@ -42,6 +44,21 @@ constexpr std::uint32_t kKernelData = 0x10;
 constexpr std::uint32_t kGdtEntries = 8;
 constexpr std::uint32_t kBootCode = 0x800;  // an IRET within the GDT page
 constexpr std::uint32_t kBootStack = 0xF00; // its frame
+// Code that raises a divide error and a general-protection fault, for the latch.
+constexpr std::uint32_t kDivideErrorCode = 0x900;
+constexpr std::uint32_t kProtectionFaultCode = 0x910;
+
+constexpr std::uint32_t kDivideErrorVector = 0;
+constexpr std::uint32_t kProtectionFaultVector = 13;
+constexpr std::uint32_t kPageFaultVector = 14;
+
+constexpr std::uint32_t kCr0Paging = 0x80000000;
+constexpr std::uint32_t kTrapFlagBit = 0x100;
+constexpr std::uint32_t kLongestInstruction = 15;
+
+std::uint32_t pageOf(std::uint32_t address) {
+    return address & ~(GuestMemory::kPageSize - 1);
+}
 
 } // namespace
 
@@ -53,19 +70,17 @@ Cpu::Cpu() {
                 this, 1, 0);
     uc_hook_add(uc_, &hook, UC_HOOK_INSN_INVALID,
                 reinterpret_cast<void*>(&Cpu::onInvalidInstruction), this, 1, 0);
-    // A hook on every instruction makes Unicorn keep EIP and the flags exact
-    // between instructions, so a fault reports the instruction that made it, with
-    // the flags as they were (Unicorn 2.0.1 restores neither at a data fault).
-    // It also keeps memory accesses on their fast path, which a memory hook would
-    // not.
-    uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&Cpu::onInstruction), this, 1, 0);
+    check(uc_context_alloc(uc_, &probeState_), "processor state");
 }
 
 Cpu::~Cpu() {
+    latch_.reset();
+    uc_context_free(probeState_);
     uc_close(uc_);
 }
 
 void Cpu::enterUserMode(GuestMemory& memory, std::uint32_t gdtPage) {
+    memory_ = &memory;
     gdt_ = gdtPage;
     std::uint64_t gdt[kGdtEntries] = {};
     gdt[kKernelCode / 8] = segmentDescriptor(0, 0xFFFFF, 0x9B, 0xC);
@@ -85,9 +100,18 @@ void Cpu::enterUserMode(GuestMemory& memory, std::uint32_t gdtPage) {
     for (int reg : {UC_X86_REG_SS, UC_X86_REG_DS, UC_X86_REG_ES})
         uc_reg_write(uc_, reg, &selector);
 
-    // Only an IRET can lower the privilege level: run one from the GDT page.
     std::uint32_t oldProtect;
     memory.protect(gdtPage, GuestMemory::kPageSize, kPageExecuteReadWrite, oldProtect);
+    // xor ecx, ecx; div ecx -- and -- mov ax, 0xFFF8; mov ds, ax (beyond the GDT)
+    const std::uint8_t divideError[] = {0x31, 0xC9, 0xF7, 0xF1};
+    const std::uint8_t protectionFault[] = {0x66, 0xB8, 0xF8, 0xFF, 0x8E, 0xD8};
+    memory.poke(gdtPage + kDivideErrorCode, divideError, sizeof divideError);
+    memory.poke(gdtPage + kProtectionFaultCode, protectionFault, sizeof protectionFault);
+    latch_ = std::make_unique<ExceptionLatch>(
+        uc_, [this](std::uint32_t eip) { return runUntilStop(eip).interrupt; },
+        gdtPage + kDivideErrorCode, gdtPage + kProtectionFaultCode);
+
+    // Only an IRET can lower the privilege level: run one from the GDT page.
     const std::uint8_t iret = 0xCF;
     memory.poke(gdtPage + kBootCode, &iret, 1);
     const std::uint32_t after = gdtPage + kBootCode + 1;
@@ -100,6 +124,20 @@ void Cpu::enterUserMode(GuestMemory& memory, std::uint32_t gdtPage) {
     for (int reg : {UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_GS})
         uc_reg_write(uc_, reg, &selector);
     resetFloatingPoint();
+    turnOnPaging();
+}
+
+void Cpu::turnOnPaging() {
+    setPageDirectory(memory_->pageTable().directory());
+    std::uint32_t cr0 = 0;
+    uc_reg_read(uc_, UC_X86_REG_CR0, &cr0);
+    cr0 |= kCr0Paging;
+    check(uc_reg_write(uc_, UC_X86_REG_CR0, &cr0), "paging");
+}
+
+void Cpu::setPageDirectory(std::uint32_t directory) {
+    check(uc_reg_write(uc_, UC_X86_REG_CR3, &directory), "page directory");
+    memory_->pageTable().flushTranslations();
 }
 
 void Cpu::selectTeb(GuestMemory& memory, std::uint32_t teb) {
@@ -224,13 +262,76 @@ void Cpu::writeContext(const Context& c) {
     }
 }
 
-CpuStop Cpu::run(std::uint32_t eip) {
+CpuStop Cpu::runUntilStop(std::uint32_t eip) {
     stop_ = {};
     stopRecorded_ = false;
     const uc_err error = uc_emu_start(uc_, eip, 0, 0, 0);
     if (!stopRecorded_ && error == UC_ERR_INSN_INVALID)
         stop_.kind = CpuStop::Kind::InvalidInstruction;
     return stop_;
+}
+
+CpuStop Cpu::run(std::uint32_t eip) {
+    CpuStop stop = runUntilStop(eip);
+    if (stop.kind != CpuStop::Kind::Interrupt)
+        return stop;
+    switch (stop.interrupt) {
+    case kDivideErrorVector:
+    case kProtectionFaultVector:
+        latch_->clear();
+        break;
+    case kPageFaultVector: {
+        latch_->clear();
+        std::uint32_t address = 0;
+        uc_reg_read(uc_, UC_X86_REG_CR2, &address);
+        stop.kind = CpuStop::Kind::MemoryFault;
+        stop.faultAddress = address;
+        stop.faultAccess = pageFaultAccess(get(Register::Eip), address);
+        break;
+    }
+    default:
+        break;
+    }
+    return stop;
+}
+
+Access Cpu::pageFaultAccess(std::uint32_t eip, std::uint32_t address) {
+    const std::uint32_t page = pageOf(address);
+    // A present page faults only when written.
+    if (ProtectionAllows(memory_->pageProtection(address), Access::Read))
+        return Access::Write;
+    // Fetching the instruction, or its end in the next page. (A block that runs
+    // into a page it may not fetch from faults at its start, a case taken for a
+    // read here.)
+    if (page == pageOf(eip) || (page > eip && page - eip < kLongestInstruction))
+        return Access::Execute;
+    return probeAccess(eip, page);
+}
+
+Access Cpu::probeAccess(std::uint32_t eip, std::uint32_t page) {
+    PageTable& tables = memory_->pageTable();
+    const std::uint32_t protect = memory_->pageProtection(page);
+    saveState(probeState_);
+    tables.lendScratch(page);
+    setPageDirectory(tables.readOnlyDirectory());
+    set(Register::Eflags, get(Register::Eflags) | kTrapFlagBit);
+    CpuStop step;
+    std::uint32_t faultAddress = 0;
+    do {
+        // A stop asked for from another thread may end the step before it starts.
+        step = runUntilStop(eip);
+        uc_reg_read(uc_, UC_X86_REG_CR2, &faultAddress);
+    } while (step.kind == CpuStop::Kind::Interrupted && get(Register::Eip) == eip &&
+             !tables.touched(page));
+    const bool written = step.kind == CpuStop::Kind::Interrupt &&
+                         step.interrupt == kPageFaultVector && pageOf(faultAddress) == page;
+    const bool touched = tables.touched(page);
+    tables.set(page, 1, protect);
+    restoreState(probeState_);
+    setPageDirectory(tables.directory());
+    if (written)
+        return Access::Write;
+    return touched ? Access::Read : Access::Execute;
 }
 
 void Cpu::interrupt() {
@@ -257,6 +358,8 @@ void Cpu::restoreState(uc_context* state) {
 
 void Cpu::onInterrupt(uc_struct* uc, std::uint32_t vector, void* self) {
     auto* cpu = static_cast<Cpu*>(self);
+    if (vector == kTrapVector && cpu->trapHandler_ && cpu->trapHandler_())
+        return;
     cpu->stop_.kind = CpuStop::Kind::Interrupt;
     cpu->stop_.interrupt = vector;
     cpu->stopRecorded_ = true;
@@ -266,6 +369,9 @@ void Cpu::onInterrupt(uc_struct* uc, std::uint32_t vector, void* self) {
 bool Cpu::onInvalidMemory(uc_struct*, int type, std::uint64_t address, int, std::int64_t,
                           void* self) {
     auto* cpu = static_cast<Cpu*>(self);
+    if ((type == UC_MEM_READ_UNMAPPED || type == UC_MEM_WRITE_UNMAPPED) && cpu->memory_ &&
+        cpu->memory_->coverForFault(address))
+        return true;
     cpu->stop_.kind = CpuStop::Kind::MemoryFault;
     cpu->stop_.faultAddress = static_cast<std::uint32_t>(address);
     switch (type) {
@@ -291,7 +397,5 @@ bool Cpu::onInvalidInstruction(uc_struct*, void* self) {
     cpu->stopRecorded_ = true;
     return false;
 }
-
-void Cpu::onInstruction(uc_struct*, std::uint64_t, std::uint32_t, void*) {}
 
 } // namespace emulator

@@ -1,13 +1,21 @@
 // The x86 processor of the emulated program: Unicorn in 32-bit protected mode,
 // user-mode segments from a GDT of our own (FS selects the running thread's TEB),
-// and the reasons an emulation run stopped.
+// paging through the guest memory's page tables, and the reasons an emulation run
+// stopped.
+//
+// Exactness: a fault the page tables refuse is a page fault raised inside the
+// processor, which restores EIP and the flags of the faulting instruction; code
+// runs with block chaining and no per-instruction hook. Execute faults come from
+// Unicorn's checks as a block starts, where its state is exact too.
 #pragma once
 
+#include "emulator/core/exception_latch.h"
 #include "emulator/core/guest_memory.h"
 #include "platform/debugapi/debug_types.h"
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 struct uc_struct;
 struct uc_context;
@@ -57,7 +65,8 @@ public:
     uc_struct* engine() const { return uc_; }
 
     // Builds the GDT in a page of its own at `gdtPage` (reserved and committed by
-    // the caller as GuestMemory pages) and enters user mode.
+    // the caller as GuestMemory pages), enters user mode and turns paging on with
+    // the memory's page tables. The memory must outlive the processor's runs.
     void enterUserMode(GuestMemory& memory, std::uint32_t gdtPage);
     // Points FS at a thread's TEB.
     void selectTeb(GuestMemory& memory, std::uint32_t teb);
@@ -75,7 +84,13 @@ public:
     // user-mode ones and EFLAGS keeps its system bits, as the platform does.
     void writeContext(const platform::debugapi::Context& context);
 
-    // Runs from `eip` until something stops the processor.
+    // Called from inside a run when the program traps into a host function; true
+    // when the call was served there and the run may go on.
+    void setTrapHandler(std::function<bool()> handler) { trapHandler_ = std::move(handler); }
+
+    // Runs from `eip` until something stops the processor. A memory fault reports
+    // the address and the kind of access; EIP and the registers are those of the
+    // faulting instruction.
     CpuStop run(std::uint32_t eip);
     // Stops a run from another thread; harmless when none is under way.
     void interrupt();
@@ -91,12 +106,24 @@ private:
     static bool onInvalidMemory(uc_struct* uc, int type, std::uint64_t address, int size,
                                 std::int64_t value, void* self);
     static bool onInvalidInstruction(uc_struct* uc, void* self);
-    static void onInstruction(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
+
+    CpuStop runUntilStop(std::uint32_t eip);
+    void turnOnPaging();
+    void setPageDirectory(std::uint32_t directory);
+    // Read, write or execute, for a page fault at `address` by the instruction at `eip`.
+    Access pageFaultAccess(std::uint32_t eip, std::uint32_t address);
+    // Runs the instruction at `eip` once more with the page readable as zeros and
+    // nothing writable, then puts everything back.
+    Access probeAccess(std::uint32_t eip, std::uint32_t page);
 
     uc_struct* uc_ = nullptr;
+    GuestMemory* memory_ = nullptr;
     std::uint32_t gdt_ = 0;
     CpuStop stop_;
     bool stopRecorded_ = false;
+    std::unique_ptr<ExceptionLatch> latch_;
+    std::function<bool()> trapHandler_;
+    uc_context* probeState_ = nullptr;
 };
 
 } // namespace emulator

@@ -2,6 +2,7 @@
 
 #include "emulator/core/guest_fault.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/mman.h>
 #include <unicorn/unicorn.h>
@@ -81,7 +82,7 @@ bool IsValidProtection(std::uint32_t protect) {
     }
 }
 
-GuestMemory::GuestMemory(uc_struct* uc) : uc_(uc) {}
+GuestMemory::GuestMemory(uc_struct* uc) : uc_(uc), pageTable_(uc), mapping_(uc) {}
 
 GuestMemory::~GuestMemory() {
     for (auto& [base, r] : reservations_)
@@ -101,16 +102,31 @@ const GuestMemory::Reservation* GuestMemory::find(std::uint32_t address) const {
     return address - r.base < r.size ? &r : nullptr;
 }
 
-std::uint32_t GuestMemory::unicornPermissions(std::uint32_t protect) const {
-    std::uint32_t permissions = UC_PROT_NONE;
-    if (ProtectionAllows(protect, Access::Read))
-        permissions |= UC_PROT_READ;
-    if (ProtectionAllows(protect, Access::Write))
-        permissions |= UC_PROT_WRITE;
-    if (ProtectionAllows(protect, Access::Execute) ||
-        (readImpliesExecute_ && ProtectionAllows(protect, Access::Read)))
-        permissions |= UC_PROT_EXEC;
-    return permissions;
+bool GuestMemory::executable(std::uint32_t protect) const {
+    return readImpliesExecute_ || ProtectionAllows(protect, Access::Execute);
+}
+
+void GuestMemory::setReadImpliesExecute(bool value) {
+    readImpliesExecute_ = value;
+    for (auto& [base, r] : reservations_)
+        applyExecutable(r, 0, static_cast<std::uint32_t>(r.pages.size()) - 1);
+}
+
+void GuestMemory::applyExecutable(Reservation& r, std::uint32_t first, std::uint32_t last) {
+    std::uint32_t page = first;
+    while (page <= last) {
+        const bool wanted = executable(r.pages[page]);
+        if (r.executable[page] == wanted) {
+            ++page;
+            continue;
+        }
+        const std::uint32_t runStart = page;
+        while (page <= last && executable(r.pages[page]) == wanted &&
+               r.executable[page] != wanted)
+            r.executable[page++] = wanted;
+        mapping_.setExecutable(r.base + runStart * kPageSize, (page - runStart) * kPageSize,
+                               wanted);
+    }
 }
 
 std::optional<std::uint32_t> GuestMemory::reserve(std::uint32_t address, std::uint32_t size,
@@ -156,20 +172,10 @@ std::optional<std::uint32_t> GuestMemory::reserve(std::uint32_t address, std::ui
     r.type = type;
     r.host = static_cast<std::uint8_t*>(host);
     r.pages.assign(r.size / kPageSize, 0);
+    r.executable.assign(r.size / kPageSize, executable(0));
+    mapping_.addReservation(r.base, r.size, r.host, executable(0));
     reservations_.emplace(r.base, std::move(r));
     return static_cast<std::uint32_t>(base);
-}
-
-void GuestMemory::mapRun(Reservation& r, std::uint32_t first, std::uint32_t count, bool committed,
-                         std::uint32_t protect) {
-    const std::uint64_t address = r.base + std::uint64_t{first} * kPageSize;
-    const std::size_t bytes = std::size_t{count} * kPageSize;
-    if (committed) {
-        forgetCode(static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(bytes));
-        uc_mem_protect(uc_, address, bytes, unicornPermissions(protect));
-    } else
-        uc_mem_map_ptr(uc_, address, bytes, unicornPermissions(protect),
-                       r.host + std::size_t{first} * kPageSize);
 }
 
 bool GuestMemory::commit(std::uint32_t address, std::uint32_t size, std::uint32_t protect) {
@@ -180,17 +186,32 @@ bool GuestMemory::commit(std::uint32_t address, std::uint32_t size, std::uint32_
     const std::uint32_t first = (pageOf(address) - r->base) / kPageSize;
     const std::uint32_t last =
         static_cast<std::uint32_t>((endOf(address, size) - 1 - r->base) / kPageSize);
-    // Runs of pages that share their committed state are mapped or re-protected together.
+    const bool recommitted = std::any_of(r->pages.begin() + first, r->pages.begin() + last + 1,
+                                         [](std::uint32_t page) { return page != 0; });
+    std::fill(r->pages.begin() + first, r->pages.begin() + last + 1, protect);
+    setPages(*r, first, last, recommitted);
+    return true;
+}
+
+void GuestMemory::setPages(Reservation& r, std::uint32_t first, std::uint32_t last,
+                           bool changedCommitted) {
+    const std::uint32_t at = r.base + first * kPageSize;
+    const std::uint32_t count = last - first + 1;
+    // Pages of one protection in a row take one call each.
     std::uint32_t runStart = first;
     for (std::uint32_t page = first; page <= last + 1; ++page) {
-        if (page == last + 1 || (r->pages[page] != 0) != (r->pages[runStart] != 0)) {
-            mapRun(*r, runStart, page - runStart, r->pages[runStart] != 0, protect);
+        if (page == last + 1 || r.pages[page] != r.pages[runStart]) {
+            pageTable_.set(r.base + runStart * kPageSize, page - runStart, r.pages[runStart]);
             runStart = page;
         }
     }
-    for (std::uint32_t page = first; page <= last; ++page)
-        r->pages[page] = protect;
-    return true;
+    applyExecutable(r, first, last);
+    if (changedCommitted) {
+        // Code translated from these pages and translations the processor holds
+        // for them may allow more than the pages now do.
+        forgetCode(at, count * kPageSize);
+        pageTable_.flushTranslations();
+    }
 }
 
 bool GuestMemory::decommit(std::uint32_t address, std::uint32_t size) {
@@ -200,15 +221,26 @@ bool GuestMemory::decommit(std::uint32_t address, std::uint32_t size) {
     const std::uint32_t first = (pageOf(address) - r->base) / kPageSize;
     const std::uint32_t last =
         static_cast<std::uint32_t>((endOf(address, size) - 1 - r->base) / kPageSize);
-    for (std::uint32_t page = first; page <= last; ++page) {
-        if (r->pages[page] == 0)
+    // Each run of committed pages goes in one step.
+    bool any = false;
+    std::uint32_t page = first;
+    while (page <= last) {
+        if (r->pages[page] == 0) {
+            ++page;
             continue;
-        const std::uint32_t at = r->base + page * kPageSize;
-        forgetCode(at, kPageSize);
-        uc_mem_unmap(uc_, at, kPageSize);
-        madvise(r->host + std::size_t{page} * kPageSize, kPageSize, MADV_DONTNEED);
-        r->pages[page] = 0;
+        }
+        const std::uint32_t runStart = page;
+        while (page <= last && r->pages[page] != 0)
+            r->pages[page++] = 0;
+        const std::uint32_t at = r->base + runStart * kPageSize;
+        const std::uint32_t bytes = (page - runStart) * kPageSize;
+        pageTable_.set(at, page - runStart, 0);
+        forgetCode(at, bytes);
+        madvise(r->host + std::size_t{runStart} * kPageSize, bytes, MADV_DONTNEED);
+        any = true;
     }
+    if (any)
+        pageTable_.flushTranslations();
     return true;
 }
 
@@ -216,8 +248,11 @@ bool GuestMemory::release(std::uint32_t base) {
     auto it = reservations_.find(base);
     if (it == reservations_.end())
         return false;
-    decommit(base, it->second.size);
-    munmap(it->second.host, it->second.size);
+    Reservation& r = it->second;
+    pageTable_.set(r.base, r.size / kPageSize, 0);
+    forgetCode(r.base, r.size);
+    mapping_.removeReservation(r.base, r.size);
+    munmap(r.host, r.size);
     reservations_.erase(it);
     return true;
 }
@@ -236,12 +271,8 @@ bool GuestMemory::protect(std::uint32_t address, std::uint32_t size, std::uint32
             return false;
     }
     oldProtect = r->pages[first];
-    for (std::uint32_t page = first; page <= last; ++page)
-        r->pages[page] = newProtect;
-    // Translated code of these pages goes before Unicorn remaps them.
-    forgetCode(r->base + first * kPageSize, (last - first + 1) * kPageSize);
-    uc_mem_protect(uc_, r->base + std::uint64_t{first} * kPageSize,
-                   std::size_t{last - first + 1} * kPageSize, unicornPermissions(newProtect));
+    std::fill(r->pages.begin() + first, r->pages.begin() + last + 1, newProtect);
+    setPages(*r, first, last, true);
     return true;
 }
 
@@ -329,7 +360,7 @@ void GuestMemory::forgetCode(std::uint32_t address, std::uint32_t size) {
 void GuestMemory::forgetWrittenCode(std::uint32_t address, std::uint32_t size) {
     const std::uint64_t end = endOf(address, size);
     for (std::uint64_t page = pageOf(address); page < end; page += kPageSize) {
-        if (unicornPermissions(pageProtection(static_cast<std::uint32_t>(page))) & UC_PROT_EXEC) {
+        if (executable(pageProtection(static_cast<std::uint32_t>(page)))) {
             forgetCode(address, size);
             return;
         }

@@ -1,9 +1,12 @@
 // The program's 32-bit address space with the page rules of the platform it was
 // built for: reservations at 64K granularity, committed pages with protections,
 // region queries. The pages live in host memory shared with the CPU emulator, so
-// host code reads and writes them directly, with the protections checked.
+// host code reads and writes them directly, with the protections checked. The
+// processor's page tables follow every change of protection.
 #pragma once
 
+#include "emulator/core/page_table.h"
+#include "emulator/core/unicorn_mapping.h"
 #include "platform/debugapi/debug_types.h"
 
 #include <cstdint>
@@ -32,7 +35,7 @@ public:
 
     // Whether pages without an execute protection may still run code; true for
     // programs that do not declare themselves compatible with execution prevention.
-    void setReadImpliesExecute(bool value) { readImpliesExecute_ = value; }
+    void setReadImpliesExecute(bool value);
 
     // Reserves `size` bytes at `address`, or anywhere at or above `lowest` when
     // `address` is 0. Returns the base, or nullopt when the range is taken.
@@ -90,6 +93,11 @@ public:
     // When the address lies in a guard page: takes the guard away and returns true.
     bool takeGuardPage(std::uint32_t address);
 
+    PageTable& pageTable() { return pageTable_; }
+    // Unicorn found no region for a data access at `address`: maps a filler there,
+    // so that the access goes on to the page tables, which refuse it exactly.
+    bool coverForFault(std::uint64_t address) { return mapping_.fillGap(address); }
+
 private:
     struct Reservation {
         std::uint32_t base = 0;
@@ -98,13 +106,16 @@ private:
         std::uint32_t type = 0;
         std::uint8_t* host = nullptr;
         std::vector<std::uint32_t> pages; // protection per page, 0 when not committed
+        std::vector<bool> executable;     // Unicorn's execute permission per page
     };
 
     Reservation* find(std::uint32_t address);
     const Reservation* find(std::uint32_t address) const;
-    std::uint32_t unicornPermissions(std::uint32_t protect) const;
-    void mapRun(Reservation& r, std::uint32_t first, std::uint32_t count, bool committed,
-                std::uint32_t protect);
+    bool executable(std::uint32_t protect) const;
+    void applyExecutable(Reservation& r, std::uint32_t first, std::uint32_t last);
+    // Brings the page tables and Unicorn in line with r.pages[first..last];
+    // `changedCommitted` when pages that were committed changed protection.
+    void setPages(Reservation& r, std::uint32_t first, std::uint32_t last, bool changedCommitted);
     void forgetCode(std::uint32_t address, std::uint32_t size);
     void forgetWrittenCode(std::uint32_t address, std::uint32_t size);
     // Checks each page of the range; throws GuestFault at the first that refuses.
@@ -114,6 +125,8 @@ private:
                     Copy copy) const;
 
     uc_struct* uc_;
+    PageTable pageTable_;
+    UnicornMapping mapping_;
     bool readImpliesExecute_ = false;
     std::map<std::uint32_t, Reservation> reservations_;
 };

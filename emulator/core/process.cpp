@@ -40,6 +40,7 @@ Process::Process(const ProcessSetup& setup, std::vector<const SystemLibrary*> li
       processId_(setup.processId ? setup.processId : static_cast<ProcessId>(::getpid())),
       commandLine_(setup.commandLine) {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    cpu_.setTrapHandler([this] { return serveTrapInPlace(); });
 }
 
 Process::~Process() {

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -142,6 +143,7 @@ private:
     void waitForWork();
     bool runPostedWork();
     void onTrap(Thread& thread, std::uint32_t address, bool stepAfter);
+    bool serveTrapInPlace();
     void startRoutine(Thread& thread, std::unique_ptr<HostRoutine> routine);
     void finishCall(Thread& thread, HostRoutine& routine);
     void completeCall(Thread& thread, ApiCall& call);
@@ -184,6 +186,9 @@ private:
     std::atomic<bool> postPending_{false};
     std::atomic<bool> running_{false};
     int wakeFd_ = -1;
+    // What a host call served inside a run threw (the process's end); the run loop
+    // rethrows it once the run is over.
+    std::exception_ptr deferredError_;
 
     // With more than one thread, a ticker ends each run after a time slice.
     void startTimeSlices();

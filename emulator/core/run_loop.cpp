@@ -4,6 +4,7 @@
 #include "emulator/core/process.h"
 
 #include <algorithm>
+#include <utility>
 #include <poll.h>
 #include <unistd.h>
 
@@ -134,6 +135,8 @@ void Process::runSlice(Thread& thread) {
     }
     const CpuStop stop = cpu_.run(cpu_.get(Register::Eip));
     running_ = false;
+    if (deferredError_)
+        std::rethrow_exception(std::exchange(deferredError_, nullptr));
     const std::uint32_t eip = cpu_.get(Register::Eip);
 
     switch (stop.kind) {
@@ -231,6 +234,30 @@ void Process::runSlice(Thread& thread) {
             raiseFromCpu(thread, accessViolation(0, kAccessExecute, 0));
         return;
     }
+}
+
+// The cheap way into a host function: served from inside the run, without
+// stopping and restarting the processor, when the run loop would go straight
+// back to this thread anyway. A call that leaves the thread to the loop (it
+// blocked, or an exception now runs the program's handlers) ends the run after
+// being served, and so does the process's end, which the loop then rethrows.
+bool Process::serveTrapInPlace() {
+    Thread& thread = *current_;
+    if (port_ || threads_.size() != 1 || postPending_ || deferredError_ ||
+        (cpu_.get(Register::Eflags) & kTrapFlag))
+        return false;
+    const std::uint32_t address = cpu_.get(Register::Eip) - kTrapInstructionLength;
+    const SystemEntry* entry = loader_->trapAt(address);
+    if (!entry || entry->routine)
+        return false;
+    try {
+        onTrap(thread, address, false);
+    } catch (...) {
+        deferredError_ = std::current_exception();
+    }
+    if (deferredError_ || !thread.canRun() || !thread.routines.empty())
+        cpu_.interrupt();
+    return true;
 }
 
 void Process::onTrap(Thread& thread, std::uint32_t address, bool stepAfter) {

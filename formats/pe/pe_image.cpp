@@ -36,9 +36,12 @@ std::unique_ptr<Image> Image::load(const std::string& path, std::string& error) 
         error = path + ": cannot be opened";
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // One read of the whole file: programs are loaded at every start.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         error = path + ": cannot be read";
         return nullptr;
     }

@@ -36,9 +36,9 @@ std::vector<std::uint8_t> readWhole(const FileHandle& file) {
     return bytes;
 }
 
-std::uint32_t symbolAddress(const std::string& name) {
+std::uint32_t symbolAddress(const std::string& name, const std::string& program = "debuggee.exe") {
     std::string error;
-    auto image = pe::Image::load(ProgramPath("debuggee.exe"), error);
+    auto image = pe::Image::load(ProgramPath(program), error);
     std::vector<pe::CoffSymbol> symbols;
     pe::ReadCoffSymbols(*image, symbols, error);
     for (const auto& symbol : symbols) {
@@ -359,6 +359,26 @@ TEST(DebugApi, ProtectedCodeFaultsAtTheReturnFromADll) {
     d.go();
     EXPECT_EQ(d.until(DebugEventCode::ExitProcess).exitProcess.exitCode, 7u);
     EXPECT_NE(d.output().find("ticks yes"), std::string::npos);
+}
+
+TEST(DebugApi, AFirstChanceFaultShowsTheFaultingInstructionAndItsFlags) {
+    Debuggee d({}, "faults.exe");
+    ASSERT_TRUE(d.started()) << d.api().lastErrorText();
+    DebugEvent fault = d.until(DebugEventCode::Exception);
+    while (fault.exception.exceptionRecord.exceptionCode == kExceptionBreakpoint && !HasFailure()) {
+        d.go();
+        fault = d.until(DebugEventCode::Exception);
+    }
+    const ExceptionRecord& record = fault.exception.exceptionRecord;
+    ASSERT_EQ(record.exceptionCode, kExceptionAccessViolation);
+    const std::uint32_t instruction = symbolAddress("_fault_readNull", "faults.exe");
+    EXPECT_EQ(record.exceptionAddress, instruction);
+    const Context c = d.context();
+    EXPECT_EQ(c.eip, instruction);
+    EXPECT_EQ(c.eax, 0x80000000u); // the add before the fault happened, the load did not
+    EXPECT_EQ(c.eFlags & 0x8D5, 0x894u); // OF SF AF PF from that add
+    d.go(kDbgExceptionNotHandled);
+    EXPECT_EQ(d.until(DebugEventCode::ExitProcess).exitProcess.exitCode, 0u);
 }
 
 TEST(DebugApi, AnUnhandledExceptionGetsASecondChanceThenEnds) {

@@ -110,6 +110,21 @@ TEST(Emulation, RefusesWhatItCannotRunWithAClearMessage) {
     }
 }
 
+// Faults in the middle of straight-line code, after instructions that set the flags,
+// on every kind of page: the program's handler sees the faulting instruction and
+// the flags it found, and goes on after it; divide errors keep coming as divide
+// errors.
+TEST(Emulation, AFaultNamesTheInstructionThatMadeItWithItsFlags) {
+    testing_support::TempDir directory;
+    const RunResult result =
+        RunProgram({WinrunPath(), ProgramPath("faults.exe")}, "", directory.path());
+    EXPECT_EQ(result.output, "read null: ok\nwrite read-only: ok\nincrement read-only: ok\n"
+                             "read unreserved: ok\nwrite kernel space: ok\nread reserved: ok\n"
+                             "divide by zero: ok\ndivide by zero again: ok\n")
+        << result.errors;
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+}
+
 TEST(Emulation, ADamagedProgramIsReportedNotRun) {
     testing_support::TempDir directory;
     std::string bytes = testing_support::ReadFile(ProgramPath("hello.exe"));
