@@ -312,7 +312,7 @@ private:
             say(MessageFormat(Msg::BatchNoBreakpoint, number));
             return;
         }
-        for (const Breakpoint& breakpoint : engine_.userBreakpoints()) {
+        for (const Breakpoint& breakpoint : engine_.userBreakpoints()) { // none between runs
             if (breakpoint.line == found->line &&
                 baseName(engine_.fileOf(breakpoint)) == baseName(found->file))
                 engine_.deleteBreakpoint(breakpoint.number);
@@ -364,7 +364,13 @@ private:
                 line += Format(" (0x%08x)", frame.address);
             }
             say(line);
+            if (frame.function && isEntryFunction(frame.function->name))
+                break; // the run-time's frames below main are not the program's
         }
+    }
+
+    static bool isEntryFunction(const std::string& name) {
+        return name == "_main" || name == "_WinMain@16" || name == "_MAIN__";
     }
 
     void print(const std::string& rest) {

@@ -2,6 +2,7 @@
 
 #include "formats/codeview/cv_reader.h"
 #include "formats/pe/coff_symbols.h"
+#include "formats/pe/pe_exports.h"
 #include "formats/pe/pe_image.h"
 #include "frame/core/messages.h"
 
@@ -26,6 +27,35 @@ std::optional<std::uint32_t> ImageTables::coffAddress(const pe::CoffSymbol& symb
         return std::nullopt;
     return geometry.loadBase + image->sections()[symbol.sectionNumber - 1].virtualAddress +
            symbol.value;
+}
+
+const std::vector<std::pair<std::uint32_t, std::string>>& ImageTables::codeSymbols() const {
+    if (codeSymbols_)
+        return *codeSymbols_;
+    codeSymbols_.emplace();
+    auto& list = *codeSymbols_;
+    const auto inCode = [&](std::uint32_t address) {
+        return address >= geometry.codeStart && address < geometry.codeEnd;
+    };
+    for (const pe::CoffSymbol& symbol : coffSymbols) {
+        if (symbol.name.empty() || symbol.name.front() == '.')
+            continue; // section and file symbols
+        if (const auto at = coffAddress(symbol); at && inCode(*at))
+            list.emplace_back(*at, symbol.name);
+    }
+    pe::ExportTable exports;
+    std::string error;
+    if (list.empty() && image && pe::ReadExports(*image, exports, error)) {
+        for (const auto& name : exports.names) {
+            if (name.index >= exports.functionRvas.size())
+                continue;
+            const std::uint32_t at = geometry.loadBase + exports.functionRvas[name.index];
+            if (inCode(at))
+                list.emplace_back(at, name.name);
+        }
+    }
+    std::ranges::sort(list);
+    return list;
 }
 
 const formats::cv::TypeTable* ImageTables::types() const {
@@ -91,37 +121,25 @@ FunctionRecord* DebugInfo::functionAt(std::uint32_t address) {
 // A stand-in made from the code symbols of the image: the one that holds the
 // address, up to the next symbol.
 FunctionRecord* DebugInfo::coffFunctionAt(const ImageTables& tables, std::uint32_t address) {
-    const pe::CoffSymbol* best = nullptr;
-    std::uint32_t bestAddress = 0;
-    std::uint32_t next = tables.geometry.codeEnd;
-    for (const pe::CoffSymbol& symbol : tables.coffSymbols) {
-        if (symbol.name.empty() || symbol.name.front() == '.')
-            continue; // section and file symbols
-        const auto at = tables.coffAddress(symbol);
-        if (!at || *at < tables.geometry.codeStart || *at >= tables.geometry.codeEnd)
-            continue;
-        if (*at <= address && (!best || *at > bestAddress)) {
-            best = &symbol;
-            bestAddress = *at;
-        }
-    }
-    if (!best)
+    const auto& symbols = tables.codeSymbols();
+    auto after = std::ranges::upper_bound(symbols, address, {},
+                                          [](const auto& symbol) { return symbol.first; });
+    if (after == symbols.begin())
         return nullptr;
-    for (const pe::CoffSymbol& symbol : tables.coffSymbols) {
-        const auto at = tables.coffAddress(symbol);
-        if (at && *at > bestAddress && *at < next && *at < tables.geometry.codeEnd)
-            next = *at;
-    }
+    const auto& [start, name] = *std::prev(after);
+    while (after != symbols.end() && after->first == start)
+        ++after;
+    const std::uint32_t end = after == symbols.end() ? tables.geometry.codeEnd : after->first;
     for (const auto& made : coffFunctions_) {
-        if (made->start == bestAddress)
+        if (made->start == start)
             return made.get();
     }
     std::unique_ptr<FunctionRecord> function(new FunctionRecord);
     if (!function)
         return nullptr;
-    function->name = best->name;
-    function->start = function->debugStart = bestAddress;
-    function->end = function->debugEnd = next;
+    function->name = name;
+    function->start = function->debugStart = start;
+    function->end = function->debugEnd = end;
     function->fromCoff = true;
     function->sliceBuilt = true; // no lines
     coffFunctions_.push_back(std::move(function));
@@ -187,11 +205,13 @@ std::optional<LineAddress> DebugInfo::addressFromLine(int number, int file,
             if (block.lines[p] == 0)
                 continue;
             const int distance = std::abs(int{line} - int{block.lines[p]});
-            // Equal distances keep the earlier line, then the lower address.
+            // Equal distances take the following line (a breakpoint on a
+            // declaration stops before the statement after it), then the
+            // lower address.
             const bool better =
                 distance < bestDistance ||
                 (distance == bestDistance && best &&
-                 (block.lines[p] < best->line ||
+                 (block.lines[p] > best->line ||
                   (block.lines[p] == best->line && block.addresses[p] < best->address)));
             if (better) {
                 bestDistance = distance;
@@ -261,6 +281,18 @@ const LineSlice& DebugInfo::lineSlice(FunctionRecord& function) const {
     function.slice = {chosenFile, std::span(chosen->addresses).subspan(from, count),
                       std::span(chosen->lines).subspan(from, count)};
     return function.slice;
+}
+
+bool DebugInfo::definedInHeader(FunctionRecord& function) const {
+    const LineSlice& slice = lineSlice(function);
+    const ModuleEntry* entry = module(function.module);
+    if (slice.empty() || !entry)
+        return false;
+    const std::string extension =
+        std::filesystem::path(entry->files[static_cast<std::size_t>(slice.file)].name)
+            .extension()
+            .string();
+    return extension == ".h" || extension == ".H" || extension == ".hpp";
 }
 
 const SymbolEntry* DebugInfo::findSymbol(std::string_view name) const {

@@ -57,7 +57,15 @@ struct ImageTables {
     int firstModule = 0; // module numbers [firstModule, firstModule + moduleCount)
     int moduleCount = 0;
 
+private:
+    mutable std::optional<std::vector<std::pair<std::uint32_t, std::string>>> codeSymbols_;
+
+public:
+
     bool hasCodeView() const { return codeView != nullptr; }
+    // The image's code symbols by address: from its COFF table, or, for an
+    // image without one (the system DLLs), its exports. Built on first use.
+    const std::vector<std::pair<std::uint32_t, std::string>>& codeSymbols() const;
     // The debuggee address of a COFF symbol's value (GNU ld keeps section offsets).
     std::optional<std::uint32_t> coffAddress(const formats::pe::CoffSymbol& symbol) const;
     const formats::cv::TypeTable* types() const;
@@ -143,8 +151,8 @@ public:
     SourcePlace lineFromAddress(std::uint32_t address) const;
     // The line of a pair at exactly this address; 0 when no line begins there.
     SourcePlace lineStartingAt(std::uint32_t address) const;
-    // The nearest line with code to `line` in one file of a module; the line
-    // found and its first address.
+    // The nearest line with code to `line` in one file of a module (of two as
+    // near, the following one); the line found and its first address.
     std::optional<LineAddress> addressFromLine(int module, int file, LineNumber line) const;
     // The module and file of a source file: the full path if it matches a
     // recorded one, else the base name (letter case ignored only when no exact
@@ -153,6 +161,10 @@ public:
     // The line numbers of a function: the pairs of the block that holds its
     // start, from its start to its end. Empty when it has none.
     const LineSlice& lineSlice(FunctionRecord& function) const;
+
+    // A function whose lines are in a header: the C library's inline wrappers
+    // (printf), which a step into a call steps over as it does library code.
+    bool definedInHeader(FunctionRecord& function) const;
 
     // Data and procedure symbols: the current module's statics first; from a
     // DLL's module only that DLL's globals; otherwise the executable's, then each

@@ -218,6 +218,17 @@ bool DebugEngine::stepOut() {
     dropTemporaryBreakpoints();
     const LineSlice& slice = currentFunction_->slice;
     const std::uint32_t last = slice.addresses.back();
+    if (context_.eip >= last) {
+        // In the epilogue already: single steps take it back to the caller.
+        singleStepping_ = stepOver_ = true;
+        stepInto_ = false;
+        liftBreakpointAtEip();
+        setTrap(true);
+        resume(lock);
+        lock.unlock();
+        flushNotes();
+        return true;
+    }
     // The frame of this call: the epilogue runs with its EBP (unknown in the prologue).
     const std::uint32_t frame = context_.eip >= currentFunction_->debugStart ? context_.ebp : 0;
     if (Breakpoint* existing = breakpoints_.at(last, kBreakUser)) {
@@ -430,6 +441,8 @@ LineNumber DebugEngine::toggleBreakpoint(const std::string& file, LineNumber lin
 bool DebugEngine::deleteBreakpoint(int number) {
     Lock lock(mutex_);
     for (Breakpoint& breakpoint : breakpoints_.all()) {
+        if (state_ == RunState::Idle)
+            break;
         if (breakpoint.number != number || !(breakpoint.flags & kBreakUser))
             continue;
         const bool hold = state_ == RunState::Running;
@@ -453,6 +466,8 @@ bool DebugEngine::deleteBreakpoint(int number) {
 std::vector<Breakpoint> DebugEngine::userBreakpoints() const {
     std::lock_guard lock(mutex_);
     std::vector<Breakpoint> list;
+    if (state_ == RunState::Idle)
+        return list;
     for (const Breakpoint& breakpoint : breakpoints_.all()) {
         if ((breakpoint.flags & kBreakUser) && !(breakpoint.flags & kBreakTemporary))
             list.push_back(breakpoint);

@@ -129,6 +129,11 @@ void DebugEngine::finishRun(std::optional<std::uint32_t> exitCode) {
             api_.closeHandle(handle);
         threads_.clear();
         process_ = mainThread_ = eventThread_ = 0;
+        // The run's breakpoints and patches went with its process.
+        breakpoints_ = BreakpointTable();
+        patches_.clear();
+        rearm_.clear();
+        codeProtected_ = false;
         state_ = RunState::Idle;
         note([exitCode](EngineHost& host) { host.ended(exitCode); });
     }
@@ -334,26 +339,24 @@ bool DebugEngine::onCreateProcess(Lock& lock, DebugEvent& event) {
         info_->readExecutable(info.file.get(), info.baseOfImage, fileName, target_.attachTo != 0);
     for (const std::string& warning : read.warnings)
         report(warning);
-    if (!read.ok) {
-        noDebugInformation_ = true;
-        if (!read.message.empty())
-            report(read.message);
-        // Without debug information the program stops at its entry point.
-        Breakpoint& entry =
-            breakpoints_.add({0, 0, startAddress_, 0, -1, kBreakAtAddress, false, 0});
-        if (!arm(entry))
-            breakpoints_.remove(entry);
-        return false;
-    }
-    if (target_.attachTo != 0) {
+    if (read.ok && target_.attachTo != 0) {
         note([](EngineHost& host) { host.modulesChanged(); });
         return false;
     }
-    std::string message;
-    entry_ = info_->findEntryPoint(message);
+    std::string message = read.message;
+    if (read.ok)
+        entry_ = info_->findEntryPoint(message);
     if (!entry_) {
-        report(message);
-        cancelled_ = true;
+        // The program runs without source display, from a stop at its entry point.
+        noDebugInformation_ = true;
+        if (!message.empty())
+            report(message);
+        if (target_.attachTo == 0) {
+            Breakpoint& entry =
+                breakpoints_.add({0, 0, startAddress_, 0, -1, kBreakAtAddress, false, 0});
+            if (!arm(entry))
+                breakpoints_.remove(entry);
+        }
         return false;
     }
     note([](EngineHost& host) { host.modulesChanged(); });
@@ -487,7 +490,10 @@ bool DebugEngine::onBreakpoint(Lock& lock, std::uint32_t address) {
     if (user) {
         // A user's breakpoint ends whatever command was running.
         makeCurrent(address);
-        stopAt(StopReason::Breakpoint, {info_->moduleFromAddress(address), user->file, line});
+        if (user->flags & kBreakUser)
+            stopAt(StopReason::Breakpoint, {info_->moduleFromAddress(address), user->file, line});
+        else
+            stopAt(StopReason::Entry, {});
         return true;
     }
     if (!fired) {
@@ -633,7 +639,11 @@ void DebugEngine::endDebuggee(Lock& lock) {
     if (!redirected)
         api_.terminateProcess(process_, 0);
     if (running || wasSuspended) {
-        while (api_.resumeThread(mainThread_) > 1) {
+        std::uint32_t previous = 0;
+        for (int calls = 0; calls < 100; ++calls) {
+            previous = api_.resumeThread(mainThread_);
+            if (previous == kSuspendFailed || previous <= 1)
+                break;
         }
     }
     const ThreadId thread = eventThreadId_;

@@ -50,12 +50,37 @@ void DebugEngine::findFunctionOnStack(StopReason reason, const std::string& exce
         *info_, context_, stackTop_, [this](std::uint32_t at) { return readWord(at); },
         [this](std::uint32_t at, std::size_t size) { return readCode(at, size); });
     for (const StackFrame& frame : frames) {
-        if (frame.function && !frame.function->fromCoff && frame.place) {
+        if (frame.function && !frame.function->fromCoff && frame.place &&
+            !info_->definedInHeader(*frame.function)) {
             currentFunction_ = frame.function;
             info_->setCurrentModule(frame.place.module);
             stopAt(reason, frame.place, exception);
             return;
         }
+    }
+    // Library code without frame pointers hides the chain: the first word up
+    // the stack that returns into a function with lines is the caller.
+    constexpr std::uint32_t kScanLimit = 64 * 1024;
+    const std::uint32_t scanEnd =
+        std::min(stackTop_, context_.esp + kScanLimit) & ~std::uint32_t{3};
+    std::vector<std::uint32_t> words(scanEnd > context_.esp ? (scanEnd - context_.esp) / 4 : 0);
+    if (!words.empty() && !readMemory(context_.esp, words.data(), words.size() * 4))
+        words.clear();
+    for (const std::uint32_t word : words) {
+        const ImageTables* program = info_->executable();
+        if (!program || word < program->geometry.codeStart || word >= program->geometry.codeEnd)
+            continue;
+        FunctionRecord* function = info_->functionAt(word);
+        if (!function || function->fromCoff || info_->definedInHeader(*function) ||
+            !FollowsCall(word, [this](std::uint32_t a, std::size_t n) { return readCode(a, n); }))
+            continue;
+        const SourcePlace place = info_->lineFromAddress(word - 1);
+        if (!place)
+            continue;
+        currentFunction_ = function;
+        info_->setCurrentModule(place.module);
+        stopAt(reason, place, exception);
+        return;
     }
     makeCurrent(context_.eip);
     stopAt(reason, {}, exception);
@@ -90,6 +115,14 @@ DebugEngine::Step DebugEngine::steppingRule(std::uint32_t address) {
         }
     }
     if (!function || !function->contains(address)) {
+        const ImageTables* program = info_->executable();
+        const bool inProgram = program && address >= program->geometry.codeStart &&
+                               address < program->geometry.codeEnd;
+        if (!inProgram && !info_->lineFromAddress(address) && protectCode()) {
+            // Back into a DLL (the end of a call-back): it runs free until the
+            // program's code is fetched again.
+            return Step::Run;
+        }
         makeCurrent(address);
         SourcePlace place = info_->lineFromAddress(address);
         if (!currentFunction_ || currentFunction_->fromCoff)
@@ -132,6 +165,8 @@ DebugEngine::Step DebugEngine::callRule() {
     if (const ImportEntry* import = info_->importByThunk(target); import && import->target)
         target = import->target;
     FunctionRecord* callee = info_->functionFromAddress(info_->moduleFromAddress(target), target);
+    if (callee && info_->definedInHeader(*callee))
+        return overIt();
     if (!callee || info_->lineSlice(*callee).empty()) {
         const ImageTables* program = info_->executable();
         const bool intoProgram = program && target >= program->geometry.codeStart &&
