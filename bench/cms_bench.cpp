@@ -2,6 +2,7 @@
 // (1) revision 1.1 out of 1,000 revisions of a 10,000-line file (cms cat against
 // co -p), (2) two 200,000-line files with 0.5% of the lines changed (cms diff
 // against diff -n), (3) the size of our edit script against diff -n --minimal's.
+#include "base/replacing_file_writer.h"
 #include "bench/support/ratio_reporter.h"
 #include "cms/archive_reader.h"
 #include "cms/archive_writer.h"
@@ -99,7 +100,7 @@ void makeArchive() {
     }
     archive.head = "1." + std::to_string(kRevisions);
     WriteArchiveFile(files().archive, archive);
-    WriteFileReplacing(files().rcsFile, ExportRcs(archive));
+    scrib::WriteFileReplacing(files().rcsFile, ExportRcs(archive));
 }
 
 void makeDiffPair() {
@@ -115,8 +116,8 @@ void makeDiffPair() {
             newText += randomLine(random) + "\n"; // inserted
         newText += (pick < 5 ? randomLine(random) : line) + "\n";
     }
-    WriteFileReplacing(files().oldText, oldText);
-    WriteFileReplacing(files().newText, newText);
+    scrib::WriteFileReplacing(files().oldText, oldText);
+    scrib::WriteFileReplacing(files().newText, newText);
 }
 
 double childCpuSeconds() {

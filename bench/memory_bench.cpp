@@ -1,6 +1,6 @@
 // AllocBlock/FreeBlock against plain new/delete for line-sized blocks.
+#include "base/memory.h"
 #include "bench/support/ratio_reporter.h"
-#include "frame/core/memory.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

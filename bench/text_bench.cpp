@@ -2,6 +2,7 @@
 // plain std::getline loop on the same file, with the memory a line costs; and
 // 100,000 edits of a 20,000-line file, scattered or each near the last, with the
 // undo of the last 255, against the same edits on a vector of strings.
+#include "base/memory.h"
 #include "bench/bench_clock.h"
 #include "bench/generated_c_source.h"
 #include "bench/support/ratio_reporter.h"
@@ -12,7 +13,6 @@
 #include "editor/text/editor.h"
 #include "editor/text/typing.h"
 #include "editor/text/undo.h"
-#include "frame/core/memory.h"
 #include "platform/process.h"
 
 #include <algorithm>

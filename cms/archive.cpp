@@ -1,6 +1,7 @@
 #include "cms/archive.h"
 
 #include "cms/cms_error.h"
+#include "cms/cms_messages.h"
 #include "cms/text_file.h"
 
 #include <unordered_set>

@@ -1,10 +1,12 @@
 #include "cms/archive_location.h"
 
+#include "base/replacing_file_writer.h"
+#include "base/report.h"
 #include "cms/archive_reader.h"
 #include "cms/cms_error.h"
+#include "cms/cms_messages.h"
 #include "cms/text_file.h"
 #include "cms/uuencode.h"
-#include "frame/core/report.h"
 
 #include <filesystem>
 
@@ -29,7 +31,7 @@ bool sameDirectory(const fs::path& a, const fs::path& b) {
 // Encodes a binary working file into NAME.UUE beside it; the path of the copy.
 std::string encodeBinary(const std::string& workingFile, const std::string& bytes) {
     const std::string encoded = fs::path(workingFile).replace_extension("UUE").string();
-    if (!WriteFileReplacing(encoded, ToCrLf(Uuencode(bytes, encoded))))
+    if (!WriteFileReplacing(encoded, ToCrLf(Uuencode(bytes, encoded)), kReplaceReadOnly))
         Fail(Msg::CmsCannotWrite, encoded);
     return encoded;
 }

@@ -2,6 +2,7 @@
 
 #include "cms/archive_scanner.h"
 #include "cms/cms_error.h"
+#include "cms/cms_messages.h"
 #include "cms/dotted_number.h"
 #include "cms/text_file.h"
 
@@ -48,12 +49,12 @@ private:
     }
     bool atKind(TokenKind kind) { return scanner_.peek().kind == kind; }
 
-    void expectKeyword(std::string_view keyword, Msg missing) {
+    void expectKeyword(std::string_view keyword, MessageId missing) {
         if (!atKeyword(keyword))
             Fail(missing);
         scanner_.next();
     }
-    void expectSemicolon(Msg missing) {
+    void expectSemicolon(MessageId missing) {
         if (!atKind(TokenKind::Semicolon))
             Fail(missing);
         scanner_.next();
@@ -78,7 +79,7 @@ private:
             return std::nullopt;
         return NormalizeNumber(scanner_.next().text);
     }
-    std::string_view string(Msg missing) {
+    std::string_view string(MessageId missing) {
         if (!atKind(TokenKind::String))
             Fail(missing);
         return scanner_.next().text;
@@ -142,8 +143,8 @@ private:
         return std::stoi(*number);
     }
 
-    void readPairs(std::vector<NamedNumber>& pairs, Msg missingColon, Msg missingNumber,
-                   Msg needsDelta) {
+    void readPairs(std::vector<NamedNumber>& pairs, MessageId missingColon, MessageId missingNumber,
+                   MessageId needsDelta) {
         while (std::optional<std::string> name = optionalIdentifier()) {
             if (!atKind(TokenKind::Colon))
                 Fail(missingColon);
@@ -204,7 +205,7 @@ private:
         }
     }
 
-    void expectKeyword(std::string_view keyword, Msg missing, const char* argument) {
+    void expectKeyword(std::string_view keyword, MessageId missing, const char* argument) {
         if (!atKeyword(keyword))
             Fail(missing, argument);
         scanner_.next();

@@ -1,6 +1,7 @@
 #include "cms/archive_scanner.h"
 
 #include "cms/cms_error.h"
+#include "cms/cms_messages.h"
 
 #include <array>
 #include <cstring>

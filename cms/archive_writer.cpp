@@ -1,5 +1,6 @@
 #include "cms/archive_writer.h"
 
+#include "base/replacing_file_writer.h"
 #include "cms/archive_reader.h"
 #include "cms/text_file.h"
 
@@ -124,7 +125,7 @@ std::string WriteArchiveText(const Archive& archive) {
 }
 
 bool WriteArchiveFile(const std::string& path, const Archive& archive) {
-    return WriteFileReplacing(path, ToCrLf(WriteArchiveText(archive)));
+    return WriteFileReplacing(path, ToCrLf(WriteArchiveText(archive)), kReplaceReadOnly);
 }
 
 } // namespace scrib::cms

@@ -1,7 +1,7 @@
 // The failure of a CMS operation, carrying the message the user sees.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <stdexcept>
 #include <string>
@@ -13,7 +13,7 @@ public:
     explicit CmsError(const std::string& message) : std::runtime_error(message) {}
 };
 
-template <typename... Args> [[noreturn]] void Fail(Msg id, const Args&... args) {
+template <typename... Args> [[noreturn]] void Fail(MessageId id, const Args&... args) {
     throw CmsError(MessageFormat(id, args...));
 }
 

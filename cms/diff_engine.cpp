@@ -1,10 +1,11 @@
 #include "cms/diff_engine.h"
 
+#include "base/messages.h"
+#include "base/replacing_file_writer.h"
 #include "cms/line_classes.h"
 #include "cms/patch_script.h"
 #include "cms/shortest_edit.h"
 #include "cms/text_file.h"
-#include "frame/core/messages.h"
 
 #include <optional>
 
@@ -162,7 +163,7 @@ int DiffFiles(DiffRequest& request) {
     const std::string script = DiffScript(file1->lines, file2->lines, request.options);
     if (script.empty())
         return kDiffIdentical;
-    if (!WriteFileReplacing(request.outputFile, ToCrLf(script)))
+    if (!WriteFileReplacing(request.outputFile, ToCrLf(script), kReplaceReadOnly))
         return kDiffFailed;
     return kDiffDifferent;
 }

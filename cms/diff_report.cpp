@@ -1,8 +1,10 @@
 #include "cms/diff_report.h"
 
+#include "base/replacing_file_writer.h"
+#include "base/report.h"
+#include "cms/cms_messages.h"
 #include "cms/dotted_number.h"
 #include "cms/text_file.h"
-#include "frame/core/report.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -99,7 +101,7 @@ int WriteDiffReport(DiffRequest& request) {
     request.changes = DiffLines(file1->lines, file2->lines, request.options);
     bool truncated = false;
     report += ReportWriter(request, *file1, *file2).write(truncated);
-    if (!WriteFileReplacing(request.outputFile, ToCrLf(report))) {
+    if (!WriteFileReplacing(request.outputFile, ToCrLf(report), kReplaceReadOnly)) {
         ReportError(MessageFormat(Msg::CmsCannotWrite, request.outputFile));
         return kDiffFailed;
     }

@@ -1,6 +1,6 @@
 #include "cms/dotted_number.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <vector>
 

@@ -1,9 +1,11 @@
 #include "cms/line_sequence.h"
 
 #include "cms/cms_error.h"
+#include "cms/cms_messages.h"
 #include "cms/text_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 
 namespace scrib::cms {
@@ -187,11 +189,14 @@ void LineSequence::seek(std::size_t position, bool atEnd) {
 }
 
 void LineSequence::deleteLines(std::size_t position, std::size_t count) {
+    assert(position + count <= size_);
     size_ -= count;
     while (count > 0) {
         seek(position, false);
+        assert(block_ < blocks_.size() && position >= blockStart_);
         std::vector<std::string_view>& block = blocks_[block_];
         const std::size_t first = position - blockStart_;
+        assert(first < block.size());
         const std::size_t taken = std::min(count, block.size() - first);
         block.erase(block.begin() + static_cast<std::ptrdiff_t>(first),
                     block.begin() + static_cast<std::ptrdiff_t>(first + taken));
@@ -200,10 +205,13 @@ void LineSequence::deleteLines(std::size_t position, std::size_t count) {
 }
 
 void LineSequence::insertLines(std::size_t position, const std::vector<std::string_view>& lines) {
+    assert(position <= size_);
     size_ += lines.size();
     if (blocks_.empty())
         blocks_.emplace_back();
     seek(position, true);
+    assert(block_ < blocks_.size() && position >= blockStart_ &&
+           position - blockStart_ <= blocks_[block_].size());
     std::vector<std::string_view>& block = blocks_[block_];
     block.insert(block.begin() + static_cast<std::ptrdiff_t>(position - blockStart_), lines.begin(),
                  lines.end());

@@ -1,9 +1,11 @@
 #include "cms/patch_script.h"
 
+#include "base/replacing_file_writer.h"
+#include "base/report.h"
 #include "cms/cms_error.h"
+#include "cms/cms_messages.h"
 #include "cms/line_sequence.h"
 #include "cms/text_file.h"
-#include "frame/core/report.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -96,7 +98,7 @@ bool ApplyPatch(const std::string& script, const std::string& source, const std:
         return false;
     }
     const std::vector<std::string_view> lines = result.lines();
-    if (!WriteFileReplacing(output, JoinCrLf(lines))) {
+    if (!WriteFileReplacing(output, JoinCrLf(lines), kReplaceReadOnly)) {
         ReportError(MessageFormat(Msg::CmsCannotOpenWorkingFile, output));
         return false;
     }

@@ -1,6 +1,7 @@
 #include "cms/rcs_file.h"
 
 #include "cms/cms_error.h"
+#include "cms/cms_messages.h"
 #include "cms/dotted_number.h"
 #include "cms/text_file.h"
 

@@ -1,6 +1,7 @@
 #include "cms/revision_text.h"
 
 #include "cms/cms_error.h"
+#include "cms/cms_messages.h"
 #include "cms/dotted_number.h"
 
 namespace scrib::cms {

@@ -135,35 +135,4 @@ std::string JoinCrLf(std::span<const std::string_view> lines) {
     return result;
 }
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path directory = target.parent_path();
-    if (directory.empty())
-        directory = ".";
-    std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
-        ok = put > 0;
-        if (ok)
-            written += static_cast<std::size_t>(put);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    // mkstemp creates the file 0600; a text file gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ::fchmod(fd, 0666 & ~mask) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
-
 } // namespace scrib::cms

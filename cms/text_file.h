@@ -50,8 +50,4 @@ std::string ToCrLf(std::string_view text);
 // The lines joined, each followed by CR LF, as a working file is written.
 std::string JoinCrLf(std::span<const std::string_view> lines);
 
-// Writes a new file beside `path` and renames it over `path`, so that a failure
-// leaves any old file untouched. False when the file cannot be written.
-bool WriteFileReplacing(const std::string& path, std::string_view bytes);
-
 } // namespace scrib::cms

@@ -1,9 +1,10 @@
+#include "base/commands/command_ids.h"
+#include "base/report.h"
 #include "editor/text/document_list.h"
 #include "editor/text/document_load.h"
 #include "editor/text/document_save.h"
-#include "frame/commands/command_ids.h"
-#include "frame/core/report.h"
 #include "frame/frame_commands.h"
+#include "frame/frame_messages.h"
 #include "frame/ide.h"
 #include "frame/ui/main_frame.h"
 #include "platform/ui_services.h"
@@ -22,7 +23,7 @@ std::string fullPath(const std::string& name) {
     return std::filesystem::absolute(name, error).lexically_normal().string();
 }
 
-platform::FileDialogRequest openRequest(Ide& ide, Msg title) {
+platform::FileDialogRequest openRequest(Ide& ide, MessageId title) {
     platform::FileDialogRequest request;
     request.title = MessageText(title);
     request.filter = MessageText(Msg::OpenFilter);

@@ -1,6 +1,7 @@
-#include "frame/commands/command_ids.h"
-#include "frame/core/messages.h"
+#include "base/commands/command_ids.h"
+#include "base/messages.h"
 #include "frame/frame_commands.h"
+#include "frame/frame_messages.h"
 #include "frame/ide.h"
 #include "platform/ui_services.h"
 

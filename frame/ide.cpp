@@ -1,5 +1,7 @@
 #include "frame/ide.h"
 
+#include "base/commands/command_ids.h"
+#include "base/report.h"
 #include "editor/text/document_list.h"
 #include "editor/text/document_load.h"
 #include "editor/view/status_line.h"
@@ -7,9 +9,8 @@
 #include "editor/window/qt_clipboard.h"
 #include "editor/window/search_commands.h"
 #include "editor/window/text_input.h"
-#include "frame/commands/command_ids.h"
-#include "frame/core/report.h"
 #include "frame/frame_commands.h"
+#include "frame/frame_messages.h"
 #include "frame/output/output_window.h"
 #include "frame/session.h"
 #include "frame/ui/editor_sub_window.h"

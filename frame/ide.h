@@ -3,11 +3,11 @@
 // (settings read at start, written at exit).
 #pragma once
 
+#include "base/commands/dispatcher.h"
 #include "editor/text/editor.h"
 #include "editor/text/editor_host.h"
 #include "editor/window/editor_window.h"
 #include "editor/window/search_host.h"
-#include "frame/commands/dispatcher.h"
 #include "frame/recently_closed.h"
 #include "frame/startup/command_line.h"
 #include "platform/ipc/instance_channel.h"

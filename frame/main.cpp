@@ -1,7 +1,10 @@
+#include "base/base_messages.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "debugger/batch/batch_debugger.h"
-#include "frame/core/messages.h"
-#include "frame/core/report.h"
+#include "frame/frame_messages.h"
 #include "frame/ide.h"
+#include "frame/project_area.h"
 #include "frame/screenshots.h"
 #include "frame/startup/command_line.h"
 #include "frame/ui/main_frame.h"
@@ -11,7 +14,6 @@
 #include "project/headless/headless_build.h"
 #include "project/project_argument.h"
 #include "project/settings/settings.h"
-#include "project/ui/ide_project_host.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -1,10 +1,11 @@
 #include "frame/session.h"
 
+#include "base/commands/command_ids.h"
+#include "base/report.h"
 #include "editor/text/caret_moves.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/search_commands.h"
-#include "frame/commands/command_ids.h"
-#include "frame/core/report.h"
+#include "frame/frame_messages.h"
 #include "frame/ide.h"
 #include "frame/output/output_window.h"
 #include "frame/ui/editor_sub_window.h"

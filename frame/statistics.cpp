@@ -1,6 +1,7 @@
 #include "frame/statistics.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
+#include "frame/frame_messages.h"
 
 #include <algorithm>
 

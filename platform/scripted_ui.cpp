@@ -27,6 +27,16 @@ ScriptedUi& ScriptedUi::answerDirectory(std::string typed, std::string shown) {
     return *this;
 }
 
+ScriptedUi& ScriptedUi::answerFont(FontChoice font) {
+    answers_.emplace_back(std::move(font));
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::answerColor(std::uint32_t colour) {
+    answers_.emplace_back(colour);
+    return *this;
+}
+
 std::vector<std::string> ScriptedUi::texts(Kind kind) const {
     std::vector<std::string> result;
     for (const Shown& entry : shown_)
@@ -126,6 +136,27 @@ std::optional<DirectoryDialogEntry> ScriptedUi::directoryDialog(std::string_view
     if (!entry)
         wrongAnswer(title, shownDirectory);
     return *entry;
+}
+
+template <typename T>
+std::optional<T> ScriptedUi::choiceReply(Kind kind, std::string_view title, std::string_view text) {
+    Reply reply = next(kind, title, text);
+    if (std::holds_alternative<Cancelled>(reply))
+        return std::nullopt;
+    auto* choice = std::get_if<T>(&reply);
+    if (!choice)
+        wrongAnswer(title, text);
+    return *choice;
+}
+
+std::optional<FontChoice> ScriptedUi::chooseFont(std::string_view title,
+                                                 const FontChoice& initial) {
+    return choiceReply<FontChoice>(Kind::Font, title, initial.family);
+}
+
+std::optional<std::uint32_t> ScriptedUi::chooseColor(std::string_view title,
+                                                     std::uint32_t initial) {
+    return choiceReply<std::uint32_t>(Kind::Color, title, std::to_string(initial));
 }
 
 } // namespace platform

@@ -27,7 +27,9 @@ public:
         OpenFile,
         OpenFiles,
         SaveFile,
-        Directory
+        Directory,
+        Font,
+        Color
     };
     struct Shown {
         Kind kind;
@@ -46,6 +48,8 @@ public:
     // For a prompt or any file or directory dialog: the user cancels.
     ScriptedUi& answerCancelled();
     ScriptedUi& answerDirectory(std::string typed, std::string shown);
+    ScriptedUi& answerFont(FontChoice font);
+    ScriptedUi& answerColor(std::uint32_t colour);
 
     const std::vector<Shown>& shown() const { return shown_; }
     std::vector<std::string> texts(Kind kind) const;
@@ -64,11 +68,17 @@ public:
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
     std::optional<DirectoryDialogEntry> directoryDialog(std::string_view title,
                                                         std::string_view shownDirectory) override;
+    std::optional<FontChoice> chooseFont(std::string_view title,
+                                         const FontChoice& initial) override;
+    std::optional<std::uint32_t> chooseColor(std::string_view title,
+                                             std::uint32_t initial) override;
 
 private:
     struct Cancelled {};
     using Reply = std::variant<Answer, std::string, std::vector<std::string>, DirectoryDialogEntry,
-                               Cancelled>;
+                               Cancelled, FontChoice, std::uint32_t>;
+    template <typename T>
+    std::optional<T> choiceReply(Kind kind, std::string_view title, std::string_view text);
 
     Reply next(Kind kind, std::string_view title, std::string_view text);
     std::optional<std::string> textReply(Kind kind, std::string_view title, std::string_view text);

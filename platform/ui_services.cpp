@@ -80,4 +80,14 @@ std::optional<DirectoryDialogEntry> ConsoleUi::directoryDialog(std::string_view 
     return std::nullopt;
 }
 
+std::optional<FontChoice> ConsoleUi::chooseFont(std::string_view title, const FontChoice&) {
+    say(title, "choose a font", "cancelled");
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> ConsoleUi::chooseColor(std::string_view title, std::uint32_t) {
+    say(title, "choose a colour", "cancelled");
+    return std::nullopt;
+}
+
 } // namespace platform

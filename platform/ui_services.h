@@ -2,6 +2,7 @@
 // this interface, so that tests can replace the windows with a script.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,17 @@ struct DirectoryDialogEntry {
     std::string shown;
 };
 
+// A font as the font dialog shows and answers it. The height is in pixels.
+struct FontChoice {
+    std::string family;
+    int pixelHeight = 0;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const FontChoice&) const = default;
+};
+
 class UiServices {
 public:
     virtual ~UiServices() = default;
@@ -43,6 +55,12 @@ public:
     // One round of the directory dialog, starting in `shownDirectory`; none when cancelled.
     virtual std::optional<DirectoryDialogEntry>
     directoryDialog(std::string_view title, std::string_view shownDirectory) = 0;
+    // The font dialog, with its effects; none when cancelled.
+    virtual std::optional<FontChoice> chooseFont(std::string_view title,
+                                                 const FontChoice& initial) = 0;
+    // The colour dialog on a colour 0x00BBGGRR; none when cancelled.
+    virtual std::optional<std::uint32_t> chooseColor(std::string_view title,
+                                                     std::uint32_t initial) = 0;
 };
 
 // The services in use: a console implementation until a program or a test installs another.
@@ -77,6 +95,10 @@ public:
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
     std::optional<DirectoryDialogEntry> directoryDialog(std::string_view title,
                                                         std::string_view shownDirectory) override;
+    std::optional<FontChoice> chooseFont(std::string_view title,
+                                         const FontChoice& initial) override;
+    std::optional<std::uint32_t> chooseColor(std::string_view title,
+                                             std::uint32_t initial) override;
 };
 
 } // namespace platform

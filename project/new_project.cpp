@@ -1,11 +1,12 @@
 #include "project/new_project.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/makefile/makefile_generator.h"
 #include "project/project_defaults.h"
 #include "project/project_file_selection.h"
 #include "project/project_host.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 #include "project/settings/settings_keys.h"
@@ -58,7 +59,7 @@ void openProjectFiles(const Project& project) {
 
 } // namespace
 
-Msg CheckNewProjectName(std::string_view name) {
+MessageId CheckNewProjectName(std::string_view name) {
     if (IsProjectName(name))
         return Msg::ProjectAlreadyDefined;
     if (name.find(' ') != std::string_view::npos)
@@ -73,7 +74,7 @@ bool AcceptNewProjectDefinition(NewProjectDefinition& definition, Project& recor
         ReportMessage(Msg::EmptyProjectName);
         return false;
     }
-    if (const Msg problem = CheckNewProjectName(definition.name); problem != Msg::None) {
+    if (const MessageId problem = CheckNewProjectName(definition.name); problem != Msg::None) {
         ReportError(MessageFormat(problem, definition.name));
         return false;
     }

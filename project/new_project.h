@@ -2,7 +2,7 @@
 // by the wizard), the configuration sheet, then the makefile.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "project/project_dialogs.h"
 
 #include <string_view>
@@ -11,7 +11,7 @@ namespace scrib {
 
 // What the definition dialog says about a name as it is typed: a name already
 // used, a name with a blank, or Msg::None.
-Msg CheckNewProjectName(std::string_view name);
+MessageId CheckNewProjectName(std::string_view name);
 
 // "&Create" of the definition dialog: validates the fields in order, creates the
 // directories, makes the path the current directory, and fills `record` (path,

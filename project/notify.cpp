@@ -1,6 +1,7 @@
 #include "project/notify.h"
 
-#include "frame/core/messages.h"
+#include "base/base_messages.h"
+#include "base/messages.h"
 #include "platform/ui_services.h"
 
 namespace scrib {

@@ -1,8 +1,9 @@
 #include "project/project_argument.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/registry.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_transfer.h"
 
 #include <algorithm>

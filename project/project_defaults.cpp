@@ -1,8 +1,9 @@
 #include "project/project_defaults.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/command_line.h"
 #include "project/notify.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/compiler_root.h"
 #include "project/settings/settings.h"

@@ -1,7 +1,8 @@
 #include "project/project_file_selection.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/project_dialogs.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 #include "project/settings/value_formats.h"

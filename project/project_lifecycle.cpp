@@ -1,11 +1,12 @@
 #include "project/project_lifecycle.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/makefile/makefile_command.h"
 #include "project/project_defaults.h"
 #include "project/project_dialogs.h"
 #include "project/project_file_selection.h"
 #include "project/project_host.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 #include "project/settings/settings_keys.h"

@@ -1,9 +1,10 @@
 #include "project/wizard.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/command_line.h"
 #include "project/project_host.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/run_and_wait.h"
 #include "project/settings/settings.h"

@@ -1,7 +1,9 @@
 // The cms command line: the difference engine and archives outside the IDE.
+#include "base/replacing_file_writer.h"
 #include "cms/archive_reader.h"
 #include "cms/archive_writer.h"
 #include "cms/cms_error.h"
+#include "cms/cms_messages.h"
 #include "cms/diff_engine.h"
 #include "cms/patch_script.h"
 #include "cms/rcs_file.h"
@@ -229,7 +231,7 @@ int convertCommand(std::span<char*> args, bool import) {
         const Archive archive = ReadArchiveFile(from);
         revisions = archive.deltas().size();
         // RCS files are Unix text files: LF line ends.
-        written = WriteFileReplacing(to, ExportRcs(archive));
+        written = WriteFileReplacing(to, ExportRcs(archive), kReplaceReadOnly);
     }
     if (!written) {
         complain(MessageFormat(Msg::CmsCannotWrite, to));

@@ -2,7 +2,7 @@
 
 #include "debugger/debug/engine.h"
 #include "debugger/debug/simple_values.h"
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 #include "platform/command_line.h"
 #include "platform/debugapi/winrun_debug_api.h"
 

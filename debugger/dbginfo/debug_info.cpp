@@ -4,7 +4,7 @@
 #include "formats/pe/coff_symbols.h"
 #include "formats/pe/pe_exports.h"
 #include "formats/pe/pe_image.h"
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // valid for the whole run.
 #pragma once
 
-#include "frame/core/memory.h"
+#include "base/memory.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "formats/pe/pe_directories.h"
 #include "formats/pe/pe_image.h"
 #include "formats/pe/pe_imports.h"
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 
 #include <algorithm>
 #include <cassert>
@@ -331,7 +331,7 @@ ReadResult DebugInfo::readImage(ImageTables& tables, DllRecord* dll, int fd,
     if (tables.codeView) {
         Reader reader{*this, tables, dll, moduleCount(), 0, result};
         if (!reader.read()) {
-            result.message = MessageText(Msg::NoMoreMemory);
+            result.message = MessageText(Msg::DebugTablesNoMemory);
             return result;
         }
     }

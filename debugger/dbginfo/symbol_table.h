@@ -3,7 +3,7 @@
 // apart. Lookup costs one hash and a walk of one short chain.
 #pragma once
 
-#include "frame/core/memory.h"
+#include "base/memory.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "debugger/debug/debug_log.h"
 
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 #include "platform/debugapi/debug_types.h"
 
 namespace scrib::dbg {

@@ -3,7 +3,7 @@
 #include "debugger/debug/engine.h"
 
 #include "debugger/debug/stack_walk.h"
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 
 #include <algorithm>
 #include <filesystem>

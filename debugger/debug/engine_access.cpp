@@ -2,7 +2,7 @@
 // thread, memory, and the breakpoints' bytes.
 #include "debugger/debug/engine.h"
 
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 
 namespace scrib::dbg {
 

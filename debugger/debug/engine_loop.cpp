@@ -3,7 +3,7 @@
 // command says so.
 #include "debugger/debug/engine.h"
 
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 
 #include <algorithm>
 #include <chrono>

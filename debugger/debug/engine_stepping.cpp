@@ -2,7 +2,7 @@
 // and how a step into a DLL comes back.
 #include "debugger/debug/engine.h"
 
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 
 #include <algorithm>
 

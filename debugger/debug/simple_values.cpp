@@ -2,7 +2,7 @@
 
 #include "debugger/debug/step_decoder.h"
 #include "formats/codeview/cv_format.h"
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 
 namespace scrib::dbg {
 

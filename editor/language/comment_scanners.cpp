@@ -1,7 +1,8 @@
 #include "editor/language/comment_scanners.h"
 
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/text/document.h"
-#include "frame/core/report.h"
 
 #include <algorithm>
 #include <string_view>

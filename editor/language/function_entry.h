@@ -1,7 +1,7 @@
 // One function of a document, as a language's function-list builder found it.
 #pragma once
 
-#include "frame/core/memory.h"
+#include "base/memory.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,9 +3,9 @@
 // comments and functions.
 #pragma once
 
+#include "base/memory.h"
 #include "editor/language/comment_span.h"
 #include "editor/language/keyword_table.h"
-#include "frame/core/memory.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,8 @@
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/language/function_entry_maker.h"
 #include "editor/language/function_list_builders.h"
 #include "editor/regex/regex.h"
-#include "frame/core/report.h"
 
 #include <cctype>
 #include <optional>

@@ -1,7 +1,8 @@
 // The one current expression that search and the function patterns compile
 // and match through.
+#include "base/report.h"
 #include "editor/regex/regex.h"
-#include "frame/core/report.h"
+#include "editor/regex/regex_messages.h"
 
 namespace scrib {
 

@@ -1,6 +1,7 @@
 #include "editor/regex/regex.h"
 
 #include "editor/regex/regex_matcher.h"
+#include "editor/regex/regex_messages.h"
 #include "editor/regex/regex_program.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ std::string_view RegexMatch::captured(int group) const {
     return line_.substr(start, capturedLength(group));
 }
 
-RegularExpression::RegularExpression() = default;
+RegularExpression::RegularExpression() : error_(Msg::RegexBad) {}
 RegularExpression::~RegularExpression() = default;
 RegularExpression::RegularExpression(RegularExpression&&) noexcept = default;
 RegularExpression& RegularExpression::operator=(RegularExpression&&) noexcept = default;

@@ -13,7 +13,7 @@
 // The first alternative that leads to a match wins.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <array>
 #include <cstdint>
@@ -81,7 +81,7 @@ public:
     const std::string& pattern() const { return pattern_; }
     bool isValid() const { return program_ != nullptr; }
     // Msg::None when valid; otherwise the message that names the fault.
-    Msg error() const { return error_; }
+    MessageId error() const { return error_; }
     std::string errorString() const { return std::string(MessageText(error_)); }
     int groupCount() const;
     // Bytes in the compiled program.
@@ -113,7 +113,7 @@ public:
 
 private:
     std::string pattern_;
-    Msg error_ = Msg::RegexBad;
+    MessageId error_;
     std::unique_ptr<const regex_detail::Program> program_;
 };
 

@@ -1,5 +1,6 @@
 // From the syntax tree to the node program and its hints.
 #include "editor/regex/regex.h"
+#include "editor/regex/regex_messages.h"
 #include "editor/regex/regex_program.h"
 #include "editor/regex/regex_start_filter.h"
 

@@ -103,7 +103,7 @@ struct Program {
 
 struct CompileResult {
     Program program;
-    Msg error = Msg::None;
+    MessageId error = Msg::None;
 };
 
 CompileResult compileProgram(const SyntaxNode& tree, int groupCount, bool foldCase);

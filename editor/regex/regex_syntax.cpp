@@ -1,6 +1,7 @@
 #include "editor/regex/regex_syntax.h"
 
 #include "editor/regex/regex.h"
+#include "editor/regex/regex_messages.h"
 #include "editor/regex/regex_program.h"
 
 namespace scrib::regex_detail {
@@ -39,7 +40,7 @@ private:
     bool atEnd() const { return pos_ >= text_.size(); }
     char peek() const { return text_[pos_]; }
     bool failed() const { return error_ != Msg::None; }
-    SyntaxNode fail(Msg error) {
+    SyntaxNode fail(MessageId error) {
         if (!failed())
             error_ = error;
         return {};
@@ -172,7 +173,7 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
     int groupCount_ = 0;
-    Msg error_ = Msg::None;
+    MessageId error_ = Msg::None;
 };
 
 } // namespace

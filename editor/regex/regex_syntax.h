@@ -2,7 +2,7 @@
 // node program and from which it computes the matching hints.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 
 #include <bitset>
 #include <string>
@@ -44,7 +44,7 @@ struct SyntaxNode {
 struct ParsedPattern {
     SyntaxNode tree;
     int groupCount = 0;
-    Msg error = Msg::None;
+    MessageId error = Msg::None;
 };
 
 ParsedPattern parsePattern(std::string_view pattern);

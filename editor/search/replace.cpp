@@ -1,12 +1,13 @@
 #include "editor/search/replace.h"
 
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/regex/regex.h"
 #include "editor/search/search_state.h"
 #include "editor/search/text_search.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
-#include "frame/core/report.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
 #include "editor/text/balance_check.h"
 
+#include "base/messages.h"
+#include "editor/editor_messages.h"
 #include "editor/text/document.h"
-#include "frame/core/messages.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,13 @@
 #include "editor/text/block.h"
 
+#include "base/commands/command_ids.h"
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/language/comment_scan.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
-#include "frame/commands/command_ids.h"
-#include "frame/core/report.h"
 
 #include <algorithm>
 

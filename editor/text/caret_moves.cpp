@@ -4,6 +4,7 @@
 #include "editor/text/primitives.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace scrib {
 
@@ -155,8 +156,9 @@ CaretPosition CurrentPosition(Editor& editor) {
     EditView* view = editor.activeView;
     if (!view)
         return {};
-    return {view->document->lineNumberOf(view->caretLine),
-            ScreenColumn(view->caretLine->view(), view->caretColumn, editor.tabSize())};
+    const int line = view->document->lineNumberOf(view->caretLine);
+    assert(line > 0 && "the caret line belongs to the view's document");
+    return {line, ScreenColumn(view->caretLine->view(), view->caretColumn, editor.tabSize())};
 }
 
 void RestorePosition(Editor& editor, CaretPosition position) {

@@ -1,14 +1,15 @@
 #include "editor/text/clipboard_commands.h"
 
+#include "base/commands/command_ids.h"
+#include "base/replacing_file_writer.h"
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/language/comment_scan.h"
 #include "editor/language/function_list.h"
 #include "editor/text/block.h"
 #include "editor/text/editor.h"
-#include "editor/text/file_writer.h"
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
-#include "frame/commands/command_ids.h"
-#include "frame/core/report.h"
 #include "platform/ui_services.h"
 
 namespace scrib {
@@ -110,7 +111,7 @@ bool CopyToFileCommand(Editor& editor) {
     const std::optional<std::string> name = platform::ui().saveFile(request);
     if (!name)
         return false;
-    FileWriter writer;
+    ReplacingFileWriter writer;
     if (!writer.open(*name)) {
         ReportError(MessageFormat(Msg::CannotOpenForWriting, *name));
         return false;

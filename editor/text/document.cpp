@@ -1,9 +1,19 @@
 #include "editor/text/document.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 namespace scrib {
+
+namespace {
+
+// Whether `line` sits in a list whose neighbours point back at it.
+bool linkedInPlace(const TextLine* line) {
+    return line->next->prev == line && line->prev->next == line;
+}
+
+} // namespace
 
 Document* Document::Create(std::string_view name) {
     TextLine* sentinel = TextLine::Create({});
@@ -95,6 +105,7 @@ TextLine* Document::lineAt(int number) {
 }
 
 void Document::rememberLineNumber(TextLine* line, int number) {
+    assert(number <= lineCount + 1);
     if (line == sentinel || number < 1) {
         forgetLineNumbers();
         return;
@@ -130,6 +141,7 @@ void Document::shiftStaleComments(int from, int delta, bool moveFirstAtFrom) {
 }
 
 void Document::linkBefore(TextLine* line, TextLine* before) {
+    assert(line != before && linkedInPlace(before));
     line->next = before;
     line->prev = before->prev;
     before->prev->next = line;
@@ -138,6 +150,7 @@ void Document::linkBefore(TextLine* line, TextLine* before) {
 }
 
 void Document::replaceLine(TextLine* old, TextLine* replacement) {
+    assert(old != sentinel && old != replacement && linkedInPlace(old));
     replacement->next = old->next;
     replacement->prev = old->prev;
     old->prev->next = replacement;
@@ -147,6 +160,7 @@ void Document::replaceLine(TextLine* old, TextLine* replacement) {
 }
 
 void Document::unlink(TextLine* line) {
+    assert(line != sentinel && linkedInPlace(line) && lineCount > 0);
     line->prev->next = line->next;
     line->next->prev = line->prev;
     forgetLineNumbers();

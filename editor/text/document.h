@@ -3,10 +3,10 @@
 // file name; any number of views show it.
 #pragma once
 
+#include "base/memory.h"
 #include "editor/language/comment_span.h"
 #include "editor/language/function_entry.h"
 #include "editor/text/text_line.h"
-#include "frame/core/memory.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,10 @@
 #include "editor/text/document_list.h"
 
+#include "base/base_messages.h"
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/text/document_save.h"
 #include "editor/text/editor.h"
-#include "frame/core/report.h"
 #include "platform/ui_services.h"
 
 namespace scrib {

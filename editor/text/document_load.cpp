@@ -1,12 +1,13 @@
 #include "editor/text/document_load.h"
 
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/language/comment_scan.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/document_list.h"
 #include "editor/text/editor.h"
 #include "editor/text/line_reader.h"
 #include "editor/text/primitives.h"
-#include "frame/core/report.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,11 +1,12 @@
 #include "editor/text/document_save.h"
 
+#include "base/replacing_file_writer.h"
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/text/balance_check.h"
 #include "editor/text/document_list.h"
 #include "editor/text/document_load.h"
 #include "editor/text/editor.h"
-#include "editor/text/file_writer.h"
-#include "frame/core/report.h"
 
 #include <cerrno>
 #include <ctime>
@@ -55,8 +56,8 @@ bool writeDocument(Editor& editor, std::string_view path, std::optional<mode_t> 
         ReportError(MessageFormat(Msg::DocumentNotOpen, name));
         return false;
     }
-    FileWriter writer;
-    if (!writer.open(name, mode)) {
+    ReplacingFileWriter writer;
+    if (!writer.open(name, {.mode = mode})) {
         ReportError(MessageFormat(Msg::CannotOpenForWriting, name));
         return false;
     }

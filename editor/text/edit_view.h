@@ -1,7 +1,7 @@
 // One editor window's view of a document: caret, block mark and scroll state.
 #pragma once
 
-#include "frame/core/memory.h"
+#include "base/memory.h"
 
 #include <cstdint>
 

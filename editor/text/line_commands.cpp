@@ -1,11 +1,11 @@
 #include "editor/text/line_commands.h"
 
+#include "base/commands/command_ids.h"
 #include "editor/language/comment_scan.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
-#include "frame/commands/command_ids.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,12 @@
 #include "editor/text/primitives.h"
 
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/language/comment_scan.h"
 #include "editor/text/editor.h"
-#include "frame/core/report.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -88,6 +90,7 @@ bool insertRun(Editor& editor, EditView& view, std::string_view text) {
         target->lineFlags = line->lineFlags;
         document.replaceLine(line, target);
     } else {
+        assert(length <= line->capacity);
         std::memmove(target->text() + column + count, target->text() + column,
                      static_cast<std::size_t>(line->length - column));
     }
@@ -164,6 +167,7 @@ bool SplitLine(Editor& editor) {
     if (!head)
         return false;
     const int headNumber = document.lineNumberOf(line);
+    assert(headNumber > 0 && column <= line->length);
     if (line != document.sentinel) {
         std::memmove(line->text(), line->text() + column,
                      static_cast<std::size_t>(line->length - column));
@@ -192,6 +196,7 @@ bool JoinLines(Editor& editor) {
         return false;
     TextLine* second = first->next;
     const int firstNumber = document.lineNumberOf(first);
+    assert(firstNumber > 0);
     if (second == document.sentinel) {
         if (!first->empty())
             return false;
@@ -217,6 +222,7 @@ bool JoinLines(Editor& editor) {
         std::memcpy(joined->text(), first->text(), static_cast<std::size_t>(firstLength));
         document.replaceLine(first, joined);
     }
+    assert(length <= joined->capacity);
     std::memcpy(joined->text() + firstLength, second->text(),
                 static_cast<std::size_t>(second->length));
     joined->setLength(length);

@@ -1,8 +1,9 @@
 #include "editor/text/text_line.h"
 
-#include "frame/core/memory.h"
+#include "base/memory.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace scrib {
@@ -34,6 +35,7 @@ void TextLine::Destroy(TextLine* line) {
 }
 
 void TextLine::setLength(int newLength) {
+    assert(newLength >= 0 && newLength <= capacity);
     length = static_cast<std::int16_t>(newLength);
     text()[newLength] = '\0';
 }

@@ -33,7 +33,8 @@ struct TextLine {
     static TextLine* Create(std::string_view text, int room = 0);
     static void Destroy(TextLine* line);
 
-    // Sets the length and the NUL behind the text; the caller checks the capacity.
+    // Sets the length and the NUL behind the text; the caller checks the capacity
+    // (asserted).
     void setLength(int newLength);
 };
 

@@ -1,5 +1,7 @@
 #include "editor/text/typing.h"
 
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/language/language.h"
 #include "editor/text/block.h"
 #include "editor/text/caret_moves.h"
@@ -8,7 +10,6 @@
 #include "editor/text/primitives.h"
 #include "editor/text/undo.h"
 #include "editor/text/virtual_keys.h"
-#include "frame/core/report.h"
 
 #include <cctype>
 #include <string>

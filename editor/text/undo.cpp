@@ -1,12 +1,12 @@
 #include "editor/text/undo.h"
 
+#include "base/commands/command_ids.h"
 #include "editor/text/block.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/document_list.h"
 #include "editor/text/editor.h"
 #include "editor/text/primitives.h"
 #include "editor/text/virtual_keys.h"
-#include "frame/commands/command_ids.h"
 
 #include <algorithm>
 #include <array>

@@ -2,6 +2,7 @@
 // a text or moved a caret, newest last, at most 255 of them.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -53,8 +54,14 @@ public:
     bool empty() const { return records_.empty(); }
     std::size_t size() const { return records_.size(); }
     // Oldest first.
-    const UndoRecord& at(std::size_t index) const { return records_[index]; }
-    UndoRecord& last() { return records_.back(); }
+    const UndoRecord& at(std::size_t index) const {
+        assert(index < records_.size());
+        return records_[index];
+    }
+    UndoRecord& last() {
+        assert(!records_.empty());
+        return records_.back();
+    }
     UndoRecord takeLast();
     // Removes the records after index `keep` (which stays).
     void truncateAfter(std::size_t keep);

@@ -1,7 +1,8 @@
 #include "editor/view/context_menu_items.h"
 
+#include "base/messages.h"
+#include "editor/editor_messages.h"
 #include "editor/language/c_tokens.h"
-#include "frame/core/messages.h"
 
 #include <cctype>
 
@@ -39,10 +40,10 @@ std::string extensionOf(const std::string& name) {
 
 std::vector<ContextMenuItem> ContextMenuItems(const ContextMenuSituation& s) {
     std::vector<ContextMenuItem> items;
-    auto add = [&](Msg text, int command, long param = kFromContextMenu) {
+    auto add = [&](MessageId text, int command, long param = kFromContextMenu) {
         items.push_back({std::string(MessageText(text)), command, param});
     };
-    auto addNamed = [&](Msg format, const std::string& name, int command,
+    auto addNamed = [&](MessageId format, const std::string& name, int command,
                         long param = kFromContextMenu) {
         items.push_back({MessageFormat(format, name), command, param});
     };

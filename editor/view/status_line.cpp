@@ -1,10 +1,10 @@
 #include "editor/view/status_line.h"
 
+#include "base/messages.h"
 #include "editor/language/function_entry.h"
 #include "editor/language/function_list.h"
 #include "editor/text/editor.h"
 #include "editor/view/view_geometry.h"
-#include "frame/core/messages.h"
 
 namespace scrib {
 

@@ -1,9 +1,10 @@
 #include "editor/window/completion_chooser.h"
 
+#include "base/messages.h"
+#include "editor/editor_messages.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/editor.h"
 #include "editor/window/editor_window.h"
-#include "frame/core/messages.h"
 #include "platform/qt/codepage.h"
 
 #include <QDialog>

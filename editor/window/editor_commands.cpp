@@ -1,5 +1,9 @@
 #include "editor/window/editor_commands.h"
 
+#include "base/commands/command_ids.h"
+#include "base/commands/command_registry.h"
+#include "base/messages.h"
+#include "editor/editor_messages.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/clipboard_commands.h"
 #include "editor/text/editor.h"
@@ -10,9 +14,6 @@
 #include "editor/view/view_geometry.h"
 #include "editor/window/completion_chooser.h"
 #include "editor/window/editor_window.h"
-#include "frame/commands/command_ids.h"
-#include "frame/commands/command_registry.h"
-#include "frame/core/messages.h"
 #include "platform/ui_services.h"
 
 #include <QApplication>

@@ -1,6 +1,8 @@
 #include "editor/window/replace_confirm_dialog.h"
 
-#include "frame/core/messages.h"
+#include "base/base_messages.h"
+#include "base/messages.h"
+#include "editor/editor_messages.h"
 #include "platform/qt/codepage.h"
 
 #include <QHBoxLayout>
@@ -17,10 +19,11 @@ ReplaceConfirmDialog::ReplaceConfirmDialog(const QRect& match, QWidget* window) 
     layout->addWidget(
         new QLabel(platform::fromAnsi(MessageText(Msg::ReplaceConfirmQuestion)), this));
     auto* row = new QHBoxLayout;
-    const std::pair<Msg, ReplaceAnswer> choices[] = {{Msg::YesButton, ReplaceAnswer::Yes},
-                                                     {Msg::NoButton, ReplaceAnswer::No},
-                                                     {Msg::AllButton, ReplaceAnswer::All},
-                                                     {Msg::CancelAmpButton, ReplaceAnswer::Cancel}};
+    const std::pair<MessageId, ReplaceAnswer> choices[] = {
+        {Msg::YesButton, ReplaceAnswer::Yes},
+        {Msg::NoButton, ReplaceAnswer::No},
+        {Msg::AllButton, ReplaceAnswer::All},
+        {Msg::CancelAmpButton, ReplaceAnswer::Cancel}};
     for (const auto& [label, answer] : choices) {
         auto* button = new QPushButton(platform::fromAnsi(MessageText(label)), this);
         connect(button, &QPushButton::clicked, this, [this, answer = answer] {

@@ -1,5 +1,9 @@
 #include "editor/window/search_commands.h"
 
+#include "base/commands/command_ids.h"
+#include "base/commands/command_registry.h"
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "editor/language/c_tokens.h"
 #include "editor/search/replace.h"
 #include "editor/search/text_search.h"
@@ -10,9 +14,6 @@
 #include "editor/window/editor_window.h"
 #include "editor/window/replace_confirm_dialog.h"
 #include "editor/window/search_dialog.h"
-#include "frame/commands/command_ids.h"
-#include "frame/commands/command_registry.h"
-#include "frame/core/report.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "editor/window/search_dialog.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
+#include "editor/editor_messages.h"
 #include "platform/qt/codepage.h"
 
 #include <QButtonGroup>
@@ -20,7 +21,7 @@ namespace {
 
 using namespace find_flag;
 
-QString text(Msg id) {
+QString text(MessageId id) {
     return platform::fromAnsi(MessageText(id));
 }
 

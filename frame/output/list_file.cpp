@@ -1,7 +1,8 @@
 #include "frame/output/list_file.h"
 
-#include "frame/core/report.h"
-#include "frame/output/output_pane.h"
+#include "base/output_pane.h"
+#include "base/report.h"
+#include "frame/frame_messages.h"
 #include "platform/ui_services.h"
 
 #include <fstream>

@@ -1,6 +1,7 @@
 #include "frame/output/output_window.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
+#include "frame/frame_messages.h"
 #include "frame/output/list_file.h"
 #include "platform/qt/codepage.h"
 
@@ -23,7 +24,7 @@ constexpr int kMargin = 3;
 constexpr int kResizeDelayMs = 300;
 constexpr int kMessageDurationMs = 4000;
 
-QString text(Msg id) {
+QString text(MessageId id) {
     return platform::fromAnsi(MessageText(id));
 }
 

@@ -4,7 +4,7 @@
 // tab. The list can float in a window of its own.
 #pragma once
 
-#include "frame/output/output_pane.h"
+#include "base/output_pane.h"
 #include "frame/output/status_strip.h"
 
 #include <QDialog>

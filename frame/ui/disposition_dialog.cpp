@@ -1,6 +1,7 @@
 #include "frame/ui/disposition_dialog.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
+#include "frame/frame_messages.h"
 #include "platform/qt/codepage.h"
 
 #include <QHBoxLayout>

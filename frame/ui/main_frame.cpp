@@ -1,6 +1,7 @@
 #include "frame/ui/main_frame.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
+#include "frame/frame_messages.h"
 #include "frame/output/output_window.h"
 #include "platform/qt/codepage.h"
 #include "platform/qt/virtual_keys_qt.h"

@@ -2,7 +2,7 @@
 // window docked below it, and the menu bar "EditMenu".
 #pragma once
 
-#include "frame/commands/dispatcher.h"
+#include "base/commands/dispatcher.h"
 #include "frame/ui/menu_bar.h"
 
 #include <QMainWindow>

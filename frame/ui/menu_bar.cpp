@@ -1,6 +1,6 @@
 #include "frame/ui/menu_bar.h"
 
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 #include "frame/recently_closed.h"
 #include "platform/qt/codepage.h"
 

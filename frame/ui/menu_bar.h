@@ -3,8 +3,8 @@
 // dispatcher (EnableMenus) and fills the lists that change while running.
 #pragma once
 
-#include "frame/commands/dispatcher.h"
-#include "frame/commands/menu_table.h"
+#include "base/commands/dispatcher.h"
+#include "frame/menu_table.h"
 
 #include <QObject>
 #include <functional>

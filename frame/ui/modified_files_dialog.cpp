@@ -1,6 +1,8 @@
 #include "frame/ui/modified_files_dialog.h"
 
-#include "frame/core/messages.h"
+#include "base/base_messages.h"
+#include "base/messages.h"
+#include "frame/frame_messages.h"
 #include "platform/qt/codepage.h"
 
 #include <QHBoxLayout>
@@ -21,7 +23,7 @@ ModifiedFilesDialog::ModifiedFilesDialog(const std::vector<std::string>& names, 
     list->setMinimumWidth(list->sizeHintForColumn(0) + 40);
     layout->addWidget(list);
     auto* row = new QHBoxLayout;
-    auto button = [&](Msg text, Choice choice) {
+    auto button = [&](MessageId text, Choice choice) {
         auto* push = new QPushButton(platform::fromAnsi(MessageText(text)), this);
         connect(push, &QPushButton::clicked, this, [this, choice] {
             choice_ = choice;

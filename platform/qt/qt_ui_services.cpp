@@ -4,10 +4,14 @@
 #include "platform/qt/directory_dialog.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <algorithm>
 #include <type_traits>
 
 namespace platform {
@@ -155,6 +159,38 @@ std::optional<DirectoryDialogEntry> QtUiServices::directoryDialog(std::string_vi
             return std::nullopt;
         return DirectoryDialogEntry{pathBytes(dialog.typedText()),
                                     pathBytes(dialog.shownDirectory())};
+    });
+}
+
+std::optional<FontChoice> QtUiServices::chooseFont(std::string_view title,
+                                                   const FontChoice& initial) {
+    return onUiThread([&]() -> std::optional<FontChoice> {
+        QFont start(fromAnsi(initial.family));
+        if (initial.pixelHeight > 0)
+            start.setPixelSize(initial.pixelHeight);
+        start.setWeight(static_cast<QFont::Weight>(std::clamp(initial.weight, 1, 1000)));
+        start.setItalic(initial.italic);
+        start.setUnderline(initial.underline);
+        start.setStrikeOut(initial.strikeOut);
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, start, owner(), fromAnsi(title));
+        if (!ok)
+            return std::nullopt;
+        const QFontInfo shown(font);
+        return FontChoice{toAnsi(font.family()), shown.pixelSize(), font.weight(),
+                          font.italic(),         font.underline(),  font.strikeOut()};
+    });
+}
+
+std::optional<std::uint32_t> QtUiServices::chooseColor(std::string_view title,
+                                                       std::uint32_t initial) {
+    return onUiThread([&]() -> std::optional<std::uint32_t> {
+        const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+        const QColor chosen = QColorDialog::getColor(start, owner(), fromAnsi(title));
+        if (!chosen.isValid())
+            return std::nullopt;
+        return std::uint32_t(chosen.red()) | std::uint32_t(chosen.green()) << 8 |
+               std::uint32_t(chosen.blue()) << 16;
     });
 }
 

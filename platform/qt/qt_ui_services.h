@@ -24,6 +24,10 @@ public:
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
     std::optional<DirectoryDialogEntry> directoryDialog(std::string_view title,
                                                         std::string_view shownDirectory) override;
+    std::optional<FontChoice> chooseFont(std::string_view title,
+                                         const FontChoice& initial) override;
+    std::optional<std::uint32_t> chooseColor(std::string_view title,
+                                             std::uint32_t initial) override;
 
 private:
     QWidget* owner();

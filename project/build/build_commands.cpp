@@ -1,6 +1,6 @@
 #include "project/build/build_commands.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/command_line.h"
 #include "project/build/build_runner.h"
 #include "project/build/build_state.h"
@@ -12,6 +12,7 @@
 #include "project/project_host.h"
 #include "project/project_kind.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/run_and_wait.h"
 #include "project/settings/settings.h"

@@ -1,8 +1,9 @@
 #include "project/build/build_job.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/process.h"
 #include "project/build/build_state.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "project/build/build_runner.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/build/build_job.h"
 #include "project/build/build_state.h"
 #include "project/makefile/makefile_generator.h"
@@ -8,6 +8,7 @@
 #include "project/project_host.h"
 #include "project/project_kind.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 

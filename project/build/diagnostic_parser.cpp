@@ -1,6 +1,6 @@
 #include "project/build/diagnostic_parser.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "project/project_paths.h"
 
 #include <cctype>

@@ -1,7 +1,8 @@
 #include "project/build/diagnostics_file.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/build/line_wrap.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 
 #include <fstream>

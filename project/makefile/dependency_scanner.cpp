@@ -1,7 +1,8 @@
 #include "project/makefile/dependency_scanner.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/command_line.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/run_and_wait.h"
 #include "project/settings/settings.h"

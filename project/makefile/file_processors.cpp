@@ -1,7 +1,8 @@
 #include "project/makefile/file_processors.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 
 #include <algorithm>

@@ -1,11 +1,12 @@
 #include "project/makefile/makefile_command.h"
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "project/build/build_state.h"
 #include "project/makefile/makefile_generator.h"
 #include "project/project_host.h"
 #include "project/project_kind.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/settings/settings.h"
 
 namespace scrib {

@@ -1,6 +1,7 @@
 #include "project/makefile/makefile_generator.h"
 
-#include "frame/core/report.h"
+#include "base/replacing_file_writer.h"
+#include "base/report.h"
 #include "project/build/build_state.h"
 #include "project/makefile/dependency_scanner.h"
 #include "project/makefile/file_kind.h"
@@ -11,6 +12,7 @@
 #include "project/project_dialogs.h"
 #include "project/project_host.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 
@@ -276,20 +278,10 @@ void Generator::writeRules() {
     }
 }
 
-// Through a new file renamed over the old one, so that a failure leaves the old one whole.
 bool Generator::writeFile() {
     const std::string path = makefilePath();
-    const std::string newPath = path + ".new";
-    {
-        std::ofstream out(newPath, std::ios::binary | std::ios::trunc);
-        out << text_.bytes();
-        out.close();
-        std::error_code error;
-        if (out && (fs::rename(newPath, path, error), !error))
-            return true;
-    }
-    std::error_code ignored;
-    fs::remove(newPath, ignored);
+    if (WriteFileReplacing(path, text_.bytes(), kReplaceReadOnly))
+        return true;
     ReportError(MessageFormat(Msg::CannotWriteMakefile, path));
     return false;
 }

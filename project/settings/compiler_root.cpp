@@ -1,7 +1,8 @@
 #include "project/settings/compiler_root.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/registry.h"
+#include "project/project_messages.h"
 #include "project/settings/settings.h"
 #include "project/settings/settings_keys.h"
 

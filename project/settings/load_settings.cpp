@@ -1,4 +1,5 @@
-#include "frame/core/report.h"
+#include "base/report.h"
+#include "project/project_messages.h"
 #include "project/settings/compiler_root.h"
 #include "project/settings/settings.h"
 #include "project/settings/settings_keys.h"

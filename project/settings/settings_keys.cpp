@@ -1,7 +1,8 @@
 #include "project/settings/settings_keys.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "platform/registry.h"
+#include "project/project_messages.h"
 #include "project/settings/compiler_root.h"
 #include "project/settings/settings.h"
 #include "project/settings/value_formats.h"
@@ -114,7 +115,7 @@ bool ReadSetting(std::string_view valueName, std::string& buffer) {
     return value.has_value();
 }
 
-bool ReadSetting(Msg valueName, std::string& buffer) {
+bool ReadSetting(MessageId valueName, std::string& buffer) {
     return ReadSetting(MessageText(valueName), buffer);
 }
 
@@ -126,7 +127,7 @@ bool WriteSetting(std::string_view valueName, std::string_view text) {
     return false;
 }
 
-bool WriteSetting(Msg valueName, std::string_view text) {
+bool WriteSetting(MessageId valueName, std::string_view text) {
     return WriteSetting(MessageText(valueName), text);
 }
 

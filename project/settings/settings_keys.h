@@ -3,7 +3,7 @@
 // Every sequence opens what it needs, reads or writes, and closes all again.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "platform/registry.h"
 
 #include <string>
@@ -32,10 +32,10 @@ public:
 
 // A missing value, or one longer than 511 bytes, reads as not found with an empty buffer.
 bool ReadSetting(std::string_view valueName, std::string& buffer);
-bool ReadSetting(Msg valueName, std::string& buffer);
+bool ReadSetting(MessageId valueName, std::string& buffer);
 // A failed write reports "Error %d writing to the registry".
 bool WriteSetting(std::string_view valueName, std::string_view text);
-bool WriteSetting(Msg valueName, std::string_view text);
+bool WriteSetting(MessageId valueName, std::string_view text);
 // A missing value, or one that is not a decimal number, gives the default.
 int ReadIntSetting(std::string_view valueName, int defaultValue);
 bool WriteIntSetting(std::string_view valueName, long value);

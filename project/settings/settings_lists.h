@@ -2,8 +2,8 @@
 // of the IDE key with their own layouts. They read and write the open key.
 #pragma once
 
-#include "frame/core/messages.h"
-#include "frame/core/report.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "project/settings/ide_settings.h"
 #include "project/settings/settings_keys.h"
 #include "project/settings/value_formats.h"
@@ -29,7 +29,7 @@ bool WriteList(std::string_view countName, std::string_view entryPrefix,
 // one shows `damagedMessage` unless it is Msg::None.
 template <typename Entry>
 std::vector<Entry> ReadList(std::string_view countName, std::string_view entryPrefix,
-                            Msg damagedMessage = Msg::None) {
+                            MessageId damagedMessage = Msg::None) {
     std::vector<Entry> entries;
     const int count = ReadIntSetting(countName, 0);
     std::string text;

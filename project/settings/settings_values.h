@@ -4,6 +4,7 @@
 // writes each field and stops at the first failed write.
 #pragma once
 
+#include "project/project_messages.h"
 #include "project/settings/settings.h"
 #include "project/settings/settings_lists.h"
 
@@ -22,7 +23,7 @@ public:
     void value(std::string_view name, FramePlacement& field);
     template <typename Entry>
     void list(std::string_view countName, std::string_view entryPrefix, std::vector<Entry>& entries,
-              Msg damagedMessage = Msg::None);
+              MessageId damagedMessage = Msg::None);
     template <typename Group> void group(Group& entries);
     void writeOnly(std::string_view, const std::string&) {}
     void projectList(const IdeState&) {}
@@ -39,7 +40,7 @@ public:
     void value(std::string_view name, const FramePlacement& field);
     template <typename Entry>
     void list(std::string_view countName, std::string_view entryPrefix,
-              const std::vector<Entry>& entries, Msg = Msg::None);
+              const std::vector<Entry>& entries, MessageId = Msg::None);
     template <typename Group> void group(const Group& entries);
     void writeOnly(std::string_view name, const std::string& field) { value(name, field); }
     // "Projects", "Project%d" and "CurrentProject".
@@ -137,7 +138,7 @@ void ReadEiffelRoot(Project& project);
 
 template <typename Entry>
 void SettingsReader::list(std::string_view countName, std::string_view entryPrefix,
-                          std::vector<Entry>& entries, Msg damagedMessage) {
+                          std::vector<Entry>& entries, MessageId damagedMessage) {
     entries = ReadList<Entry>(countName, entryPrefix, damagedMessage);
 }
 
@@ -147,7 +148,7 @@ template <typename Group> void SettingsReader::group(Group& entries) {
 
 template <typename Entry>
 void SettingsWriter::list(std::string_view countName, std::string_view entryPrefix,
-                          const std::vector<Entry>& entries, Msg) {
+                          const std::vector<Entry>& entries, MessageId) {
     ok_ = ok_ && WriteList(countName, entryPrefix, entries);
 }
 

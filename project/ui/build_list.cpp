@@ -1,6 +1,6 @@
 #include "project/ui/build_list.h"
 
-#include "frame/output/output_pane.h"
+#include "base/output_pane.h"
 #include "project/build/build_commands.h"
 #include "project/build/diagnostic_navigation.h"
 #include "project/ui/qt_text.h"

@@ -1,6 +1,7 @@
 #include "project/ui/file_processor_dialog.h"
 
 #include "project/makefile/file_processors.h"
+#include "project/project_messages.h"
 #include "project/ui/qt_text.h"
 
 #include <QDialogButtonBox>

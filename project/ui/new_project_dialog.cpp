@@ -1,7 +1,8 @@
 #include "project/ui/new_project_dialog.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/new_project.h"
+#include "project/project_messages.h"
 #include "project/ui/qt_text.h"
 
 #include <QCheckBox>
@@ -90,7 +91,7 @@ QRadioButton* NewProjectDialog::typeButton(std::int32_t type) const {
 
 void NewProjectDialog::checkName(const QString& text) {
     const std::string name = ansiText(text);
-    switch (CheckNewProjectName(name)) {
+    switch (CheckNewProjectName(name).number()) {
     case Msg::ProjectAlreadyDefined:
         ReportError(MessageFormat(Msg::ProjectAlreadyDefined, name));
         name_->clear();

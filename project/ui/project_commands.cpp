@@ -1,7 +1,7 @@
 #include "project/ui/project_commands.h"
 
-#include "frame/commands/command_ids.h"
-#include "frame/commands/command_registry.h"
+#include "base/commands/command_ids.h"
+#include "base/commands/command_registry.h"
 #include "project/build/build_commands.h"
 #include "project/build/build_state.h"
 #include "project/makefile/file_kind.h"
@@ -9,6 +9,7 @@
 #include "project/new_project.h"
 #include "project/project_host.h"
 #include "project/project_lifecycle.h"
+#include "project/project_messages.h"
 #include "project/project_paths.h"
 #include "project/project_transfer.h"
 #include "project/ui/config/configuration_sheet.h"

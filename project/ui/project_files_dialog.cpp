@@ -1,6 +1,7 @@
 #include "project/ui/project_files_dialog.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
+#include "project/project_messages.h"
 #include "project/ui/qt_text.h"
 
 #include <QComboBox>

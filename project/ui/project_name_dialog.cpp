@@ -1,5 +1,6 @@
 #include "project/ui/project_name_dialog.h"
 
+#include "project/project_messages.h"
 #include "project/ui/qt_text.h"
 
 #include <QDialogButtonBox>

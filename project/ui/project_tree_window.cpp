@@ -1,6 +1,6 @@
 #include "project/ui/project_tree_window.h"
 
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 #include "project/project_host.h"
 #include "project/project_lifecycle.h"
 #include "project/project_paths.h"

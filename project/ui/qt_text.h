@@ -2,7 +2,7 @@
 // labels are Windows-1252, file names are the system's bytes.
 #pragma once
 
-#include "frame/core/messages.h"
+#include "base/messages.h"
 #include "platform/qt/codepage.h"
 
 #include <QString>
@@ -14,7 +14,7 @@ namespace scrib {
 inline QString qtText(std::string_view text) {
     return platform::fromAnsi(text);
 }
-inline QString qtText(Msg id) {
+inline QString qtText(MessageId id) {
     return platform::fromAnsi(MessageText(id));
 }
 inline std::string ansiText(const QString& text) {

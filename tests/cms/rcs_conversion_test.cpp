@@ -1,7 +1,7 @@
 // History moved between GNU RCS files and archives: every revision that RCS
 // checks out is the revision `cms cat` prints, after import and after export.
+#include "base/messages.h"
 #include "cms/text_file.h"
-#include "frame/core/messages.h"
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
 

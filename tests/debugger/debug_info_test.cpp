@@ -4,7 +4,7 @@
 #include "debugger/dbginfo/debug_info.h"
 #include "formats/pe/pe_directories.h"
 #include "formats/pe/pe_image.h"
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 #include "tests/debugger/debugger_programs.h"
 #include "tests/support/temp_dir.h"
 

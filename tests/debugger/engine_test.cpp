@@ -4,7 +4,7 @@
 // statement in the right file, exceptions given to the program's handlers,
 // Stop while the engine waits for its host, attaching.
 #include "debugger/debug/engine.h"
-#include "frame/core/messages.h"
+#include "debugger/debugger_messages.h"
 #include "platform/debugapi/winrun_debug_api.h"
 #include "platform/process.h"
 #include "tests/debugger/debugger_programs.h"

@@ -4,10 +4,9 @@
 #include "editor/text/document_save.h"
 #include "editor/text/primitives.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/file_size_limit.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,17 +138,11 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldFileIntact) {
         InsertChars(editor, 1, 'n');
         SplitLine(editor);
     }
-    // Files may not grow beyond 4 KB: the write fails half-way.
-    struct rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved_ok = SaveDocument(editor);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(saved_ok);
+    {
+        // Files may not grow beyond 4 KB: the write fails half-way.
+        const testing_support::ScopedFileSizeLimit limit(4096);
+        EXPECT_FALSE(SaveDocument(editor));
+    }
     EXPECT_EQ(script.errors(), std::vector<std::string>{"Write error. Is the disk full?"});
     EXPECT_EQ(ReadFile(document().name), "old text\n");
     EXPECT_TRUE(document().has(Document::Modified));

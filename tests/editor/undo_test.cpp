@@ -1,3 +1,4 @@
+#include "base/commands/command_ids.h"
 #include "editor/text/block.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/clipboard_commands.h"
@@ -6,7 +7,6 @@
 #include "editor/text/typing.h"
 #include "editor/text/undo.h"
 #include "editor/text/virtual_keys.h"
-#include "frame/commands/command_ids.h"
 #include "tests/editor/editor_fixture.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
+#include "base/output_pane.h"
 #include "frame/output/list_file.h"
-#include "frame/output/output_pane.h"
 #include "platform/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 #include "frame/ui/main_frame.h"
 
 #include <QAction>

@@ -1,14 +1,14 @@
 // Builds from the Compiler menu into the output window's build list, and a
 // double click that follows a diagnostic.
-#include "frame/commands/command_ids.h"
-#include "frame/commands/dispatcher.h"
+#include "base/commands/command_ids.h"
+#include "base/commands/dispatcher.h"
 #include "frame/output/output_window.h"
+#include "frame/qt_project_host.h"
 #include "frame/ui/main_frame.h"
 #include "project/build/build_runner.h"
 #include "project/build/build_state.h"
 #include "project/build/diagnostics_file.h"
 #include "project/ui/project_commands.h"
-#include "project/ui/qt_project_host.h"
 #include "tests/project/project_fixture.h"
 
 #include <QListWidget>

@@ -4,10 +4,11 @@
 // followed from the build list to the line; the tools' requests over the
 // instance channel; a project named on the command line; the built program run
 // with Ctrl+F5.
+#include "base/commands/command_ids.h"
+#include "base/output_pane.h"
 #include "editor/text/document.h"
-#include "frame/commands/command_ids.h"
-#include "frame/output/output_pane.h"
 #include "frame/output/output_window.h"
+#include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
 #include "frame/ui/menu_bar.h"
 #include "platform/ipc/local_socket_channel.h"
@@ -17,7 +18,6 @@
 #include "project/project_lifecycle.h"
 #include "project/settings/settings.h"
 #include "project/ui/config/configuration_sheet.h"
-#include "project/ui/ide_project_host.h"
 #include "project/ui/new_project_dialog.h"
 #include "project/ui/project_files_dialog.h"
 #include "project/ui/project_name_dialog.h"

@@ -2,6 +2,7 @@
 #include "project/makefile/makefile_generator.h"
 #include "project/project_paths.h"
 #include "tests/project/project_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace scrib {
 namespace {
@@ -420,10 +421,14 @@ TEST_F(MakefileTest, MissingMakeDirectoryIsOfferedForCreation) {
 }
 
 TEST_F(MakefileTest, UnwritableMakefileFailsCleanly) {
-    Project project = BaseProject("foo", {"a.c"});
+    Project project = BaseProject("foo", {});
     testing_support::WriteFile(Src() + "/mox/Makefile", "# Scrib Makefile before\n");
-    std::filesystem::create_directory(Src() + "/mox/Makefile.new"); // blocks the new file
-    EXPECT_FALSE(GenerateMakefile(project));
+    {
+        // The new makefile cannot be written beyond its first bytes (no source to
+        // scan: the scanner would meet the limit first).
+        const testing_support::ScopedFileSizeLimit limit(16);
+        EXPECT_FALSE(GenerateMakefile(project));
+    }
     EXPECT_EQ(script.errors(), std::vector<std::string>{"Impossible to open\n" + Src() +
                                                         "/mox/Makefile\nfor writing"});
     EXPECT_EQ(testing_support::ReadFile(Src() + "/mox/Makefile"), "# Scrib Makefile before\n");

@@ -1,3 +1,4 @@
+#include "project/project_messages.h"
 #include "tests/project/settings_fixture.h"
 
 #include <sqlite3.h>

@@ -1,5 +1,5 @@
 // The "Outline" window of a project.
-#include "frame/commands/command_ids.h"
+#include "base/commands/command_ids.h"
 #include "project/ui/project_tree_window.h"
 #include "tests/project/project_fixture.h"
 

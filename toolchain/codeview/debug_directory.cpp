@@ -1,11 +1,11 @@
 #include "toolchain/codeview/debug_directory.h"
 
+#include "base/replacing_file_writer.h"
 #include "formats/pe/coff_symbols.h"
 #include "formats/pe/pe_image.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 
 namespace toolchain::cv {
 
@@ -85,25 +85,9 @@ bool AttachCodeView(const std::string& imagePath, const std::vector<std::uint8_t
     put32(bytes, debugDirectory, rva);
     put32(bytes, debugDirectory + 4, pe::kDebugDirectoryEntrySize);
 
-    // Written beside the image and renamed over it, so a failure leaves the old one.
-    const std::string temporary = imagePath + ".cv";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            error = "cannot write " + temporary;
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::permissions(temporary, std::filesystem::status(imagePath, ec).permissions(),
-                                 ec);
-    std::filesystem::rename(temporary, imagePath, ec);
-    if (ec) {
-        error = "cannot replace " + imagePath + ": " + ec.message();
-        std::remove(temporary.c_str());
+    if (!scrib::WriteFileReplacing(imagePath,
+                                   {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+        error = "cannot replace " + imagePath + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #include "project/ui/config/configuration_sheet.h"
 
-#include "frame/core/report.h"
+#include "base/report.h"
 #include "project/makefile/makefile_command.h"
+#include "project/project_messages.h"
 #include "project/settings/settings.h"
 #include "project/ui/config/compiler_page.h"
 #include "project/ui/config/debugger_page.h"

@@ -1,6 +1,7 @@
 #include "project/ui/config/debugger_page.h"
 
-#include "frame/core/report.h"
+#include "base/base_messages.h"
+#include "base/report.h"
 #include "project/project_paths.h"
 #include "project/ui/qt_text.h"
 
