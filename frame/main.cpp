@@ -2,6 +2,7 @@
 #include "base/messages.h"
 #include "base/report.h"
 #include "debugger/batch/batch_debugger.h"
+#include "frame/debugger_area.h"
 #include "frame/frame_messages.h"
 #include "frame/ide.h"
 #include "frame/project_area.h"
@@ -73,6 +74,7 @@ int main(int argc, char* argv[]) {
     scrib::Ide ide({request.screenshotDirectory ? std::string() : channelAddress()});
     ui.setMainWindow(&ide.frame());
     scrib::ProjectArea projects(ide);
+    scrib::DebuggerArea debugger(ide);
     ide.start(request);
     if (project)
         projects.openProject(*project);

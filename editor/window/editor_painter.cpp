@@ -6,6 +6,7 @@
 #include "editor/view/span_cursor_cache.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/level_display.h"
+#include "editor/window/margin_marks.h"
 #include "platform/qt/codepage.h"
 
 #include <QPainter>
@@ -129,8 +130,9 @@ void PaintView(QPainter& painter, Editor& editor, EditView& view, const EditorLo
                        QRect(textLeft + from * charWidth, top, (to - from) * charWidth, lineHeight),
                        QColor(255, 255, 255));
         }
+        // While debugging, a breakpoint has its mark in the margin when there is one.
         if ((line->lineFlags & kLineDifference) ||
-            ((line->lineFlags & kLineBreakpoint) && state.debugging))
+            ((line->lineFlags & kLineBreakpoint) && state.debugging && textLeft == 0))
             invert(painter, rowRect, kDifferenceBand);
         if ((line->lineFlags & kLineExecution) && state.debugging)
             invert(painter, rowRect, kExecutionBand);
@@ -138,6 +140,8 @@ void PaintView(QPainter& painter, Editor& editor, EditView& view, const EditorLo
 
     if (look.levelDisplay && textLeft > 0)
         PaintLevelDisplay(painter, editor, view, look, state.client.height());
+    if (state.debugging)
+        PaintMarginMarks(painter, view, look, state.pixelOffset);
 
     if (state.showCaret) {
         const int column = CaretScreenColumn(editor, view) - view.firstColumn;

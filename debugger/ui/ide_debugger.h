@@ -1,0 +1,91 @@
+// The debugger in the running IDE: the engine on winrun, its commands (F5 run
+// or go on, F8 step in, F4 step over, F9 step out, F7 run to cursor, Break,
+// Stop debugging, F2 breakpoint), the stops shown in the editor windows with
+// the current-line mark, the project's saved breakpoints with their marks, and
+// the debug tabs of the output window.
+//
+// The engine's notifications come from its debug thread; they are queued to
+// this object's (the user-interface) thread. The two calls the engine waits
+// for (open a source file, re-apply the saved breakpoints) run on the
+// interface thread too, and give up when the engine is stopped meanwhile.
+#pragma once
+
+#include "debugger/debug/engine.h"
+#include "debugger/ui/breakpoint_marks.h"
+#include "platform/debugapi/winrun_debug_api.h"
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace scrib {
+
+class CommandRegistry;
+class DebuggerWindows;
+class Editor;
+
+class IdeDebugger : public QObject, public dbg::EngineHost {
+public:
+    IdeDebugger(Editor& editor, DebuggerWindows& windows, QObject* parent = nullptr);
+    ~IdeDebugger() override; // ends a run that is still going
+
+    void registerCommands(CommandRegistry& registry);
+    // A run exists (the debugger's keys and marks apply).
+    bool debugging() const { return engine_.active(); }
+    dbg::DebugEngine& engine() { return engine_; }
+    BreakpointMarks& marks() { return marks_; }
+    // The saved breakpoints in use: the current project's, or the IDE's own.
+    std::vector<SavedBreakpoint>& savedBreakpoints();
+
+    // Commands.
+    void runOrContinue();
+    void step(int command);
+    void runToCursor();
+    void breakIn();
+    void stopDebugging();
+    void toggleBreakpoint();
+
+    // EngineHost
+    bool openSourceFile(const std::string& path, const std::atomic<bool>& cancelled) override;
+    void reapplyBreakpoints(dbg::DebugEngine& engine, const std::atomic<bool>& cancelled) override;
+    void stopped(const dbg::StopInfo& stop) override;
+    void resumed() override;
+    void breakpointRemoved(const std::string& file, dbg::LineNumber line) override;
+    void ended(std::optional<std::uint32_t> exitCode) override;
+    void error(const std::string& text) override;
+    void information(const std::string& text) override;
+    void status(const std::string& text) override;
+    void logged(const std::string& line) override;
+
+private:
+    bool start();
+    // Runs `work` on the interface thread and waits for it; false when the
+    // engine was stopped first.
+    bool onInterfaceThread(const std::function<void()>& work, const std::atomic<bool>& cancelled);
+    void post(std::function<void()> work);
+    // The path of a recorded source file on this machine; empty when not found.
+    std::string locate(const std::string& recorded) const;
+    Document* openDocumentOf(const std::string& file) const;
+    void showStop(const dbg::StopInfo& stop);
+    void clearExecutionLine();
+    void reapplySaved(dbg::DebugEngine& engine);
+    void showDebuggingTabs();
+    void fillEvents();
+    void fillStack();
+
+    Editor& editor_;
+    DebuggerWindows& windows_;
+    platform::debugapi::WinrunDebugApi api_;
+    dbg::DebugEngine engine_;
+    BreakpointMarks marks_;
+    std::vector<SavedBreakpoint> ownBreakpoints_; // while no project is open
+    std::map<std::string, std::string> located_;  // recorded path -> file found
+    std::string programDirectory_;
+    std::vector<std::string> events_; // the debug log of the run
+    bool running_ = false;            // shown in the output window's strip
+};
+
+} // namespace scrib

@@ -1,0 +1,176 @@
+// The debugger in the running IDE on the sample project: F2 on a line of a
+// loop, F5 to that breakpoint with the file shown and the current-line mark in
+// the margin, F4 moving the mark, F8 into a user function and F9 back, Stop;
+// then, with lines inserted above the breakpoint, the next run stops at its
+// moved line. The marks are checked in the window's pixels.
+#include "base/commands/command_ids.h"
+#include "debugger/ui/ide_debugger.h"
+#include "editor/text/document.h"
+#include "editor/text/edit_view.h"
+#include "editor/text/text_line.h"
+#include "editor/window/margin_marks.h"
+#include "frame/debugger_area.h"
+#include "frame/project_area.h"
+#include "frame/ui/main_frame.h"
+#include "project/build/build_runner.h"
+#include "project/settings/settings.h"
+#include "tests/frame/ide_fixture.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <filesystem>
+
+namespace scrib::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLoopLine = 11; // greet(argv[i]); in the sample's main.c
+constexpr int kWait = 60000;
+
+class IdeDebuggerTest : public IdeTest {
+protected:
+    void SetUp() override {
+        fs::copy(DEBUGGER_SAMPLE_DIR, dir.file("hello"), fs::copy_options::recursive);
+        fs::create_directory(dir.file("hello/mox"));
+        startIde();
+        projects = std::make_unique<ProjectArea>(*ide);
+        area = std::make_unique<DebuggerArea>(*ide);
+        ASSERT_TRUE(projects->openProject(dir.file("hello/hello.prj")));
+        // With arguments the loop runs: once a name.
+        ideState().settings.debuggerArguments = "ann bob cid";
+        ide->openFileWindow(mainFile());
+        ui.answerYes(); // generate the makefile
+        key(Qt::Key_F9);
+        WaitForBuild();
+        QApplication::processEvents();
+        ASSERT_EQ(ideState().project.exitCode, 0) << "the sample project builds";
+    }
+
+    void TearDown() override {
+        area.reset();
+        projects.reset();
+    }
+
+    std::string mainFile() const { return dir.file("hello/main.c"); }
+    IdeDebugger& debugger() { return area->debugger(); }
+
+    // Sends a step key and waits for the stop it brings, shown with its mark;
+    // the line of the caret then.
+    int stepWith(Qt::Key stepKey) {
+        const std::uint32_t before = debugger().engine().lastStop()->address;
+        key(stepKey);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto stop = debugger().engine().lastStop();
+                return debugger().engine().stopped() && stop && stop->address != before &&
+                       executionLineIs(caret().first);
+            },
+            kWait))
+            << "no stop after the key";
+        QApplication::processEvents();
+        return caret().first;
+    }
+
+    int rowOf(int line) const {
+        EditView& view = window().view();
+        return line - view.document->lineNumberOf(view.topLine);
+    }
+
+    // The colour in the middle of the margin at a line's row.
+    QColor marginColour(int line) const {
+        auto* area = static_cast<QAbstractScrollArea*>(&window());
+        const QImage image = area->viewport()->grab().toImage();
+        const EditorLook& look = ide->editorLook();
+        const int y = rowOf(line) * look.lineHeight + look.lineHeight / 2;
+        return image.pixelColor(look.leftMargin / 2, y);
+    }
+
+    bool executionLineIs(int line) const {
+        TextLine* record = window().view().document->lineAt(line);
+        return record->lineFlags & kLineExecution;
+    }
+
+    std::unique_ptr<ProjectArea> projects;
+    std::unique_ptr<DebuggerArea> area;
+};
+
+TEST_F(IdeDebuggerTest, BreakpointStepsAndRestartAfterAnEdit) {
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, kLoopLine);
+    key(Qt::Key_F2);
+    ASSERT_EQ(ideState().project.breakpoints.size(), 1u);
+    EXPECT_EQ(ideState().project.breakpoints[0].line, kLoopLine);
+    EXPECT_TRUE(window().view().document->lineAt(kLoopLine)->lineFlags & kLineBreakpoint);
+    EXPECT_FALSE(ide->debugging());
+
+    // F5: the run stops at the breakpoint, not at main, with the mark there.
+    const auto waitForStopAt = [&](const std::string& file, int line) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return ide->activeEditorWindow() && window().view().document->name == file &&
+                       caret().first == line && executionLineIs(line);
+            },
+            kWait))
+            << "expected a stop at " << file << ":" << line << ", caret at " << caret().first;
+        QApplication::processEvents();
+    };
+    key(Qt::Key_F5);
+    EXPECT_TRUE(ide->debugging());
+    waitForStopAt(mainFile(), kLoopLine);
+    EXPECT_EQ(marginColour(kLoopLine), kExecutionMarkColour);
+
+    // F4 three times: through the loop's test and back, the mark following.
+    int line = kLoopLine;
+    for (int step = 0; step < 3; ++step) {
+        const int before = line;
+        line = stepWith(Qt::Key_F4);
+        EXPECT_TRUE(line == 10 || line == kLoopLine) << "after line " << before << ": " << line;
+        EXPECT_EQ(marginColour(line), kExecutionMarkColour);
+        if (line != kLoopLine) {
+            EXPECT_EQ(marginColour(kLoopLine), kBreakpointMarkColour)
+                << "the breakpoint keeps its mark";
+        }
+    }
+
+    // F8 on the call enters greet; F9 comes back to main.
+    for (int step = 0; caret().first != kLoopLine && step < 3; ++step)
+        stepWith(Qt::Key_F4);
+    ASSERT_EQ(caret().first, kLoopLine);
+    key(Qt::Key_F8);
+    waitForStopAt(dir.file("hello/greet.c"), 7);
+    EXPECT_EQ(marginColour(7), kExecutionMarkColour);
+    key(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window().view().document->name == mainFile() && executionLineIs(caret().first) &&
+                   debugger().engine().stopped();
+        },
+        kWait));
+
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+    QApplication::processEvents();
+    EXPECT_FALSE(executionLineIs(kLoopLine)) << "no current line after the run";
+
+    // Two lines inserted above the breakpoint move it; the next run stops there.
+    ide->openFileWindow(mainFile());
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 2);
+    key(Qt::Key_Home);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(ideState().project.breakpoints.size(), 1u);
+    EXPECT_EQ(ideState().project.breakpoints[0].line, kLoopLine + 2);
+    ide->dispatcher().dispatch(cmd::Save);
+    ui.answerYes(); // rebuild the out-of-date program
+    key(Qt::Key_F5);
+    waitForStopAt(mainFile(), kLoopLine + 2);
+    EXPECT_EQ(marginColour(kLoopLine + 2), kExecutionMarkColour);
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+}
+
+} // namespace
+} // namespace scrib::testing
