@@ -73,4 +73,8 @@ void DebuggerArea::repaintEditors() {
         window->repaintAll();
 }
 
+QWidget* DebuggerArea::dialogParent() const {
+    return &ide_.frame();
+}
+
 } // namespace scrib

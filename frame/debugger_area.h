@@ -29,6 +29,7 @@ public:
     std::vector<Document*> openDocuments() const override;
     void debuggingChanged(bool debugging) override;
     void repaintEditors() override;
+    QWidget* dialogParent() const override;
 
 private:
     Ide& ide_;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace scrib {
 
 class Document;
@@ -25,6 +27,8 @@ public:
     // A run began or ended: the margin of the marks, the menus, a repaint.
     virtual void debuggingChanged(bool debugging) = 0;
     virtual void repaintEditors() = 0;
+    // The parent of the debugger's dialogs.
+    virtual QWidget* dialogParent() const = 0;
 };
 
 } // namespace scrib

@@ -7,12 +7,15 @@
 #include "base/report.h"
 #include "debugger/debugger_messages.h"
 #include "debugger/ui/debugger_windows.h"
+#include "debugger/ui/edit_breakpoints_dialog.h"
 #include "editor/text/document.h"
 #include "editor/text/text_line.h"
+#include "platform/debugapi/terminal.h"
 #include "project/build/build_commands.h"
 #include "project/settings/settings.h"
 
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -70,6 +73,7 @@ void IdeDebugger::registerCommands(CommandRegistry& registry) {
         cmd::Break, [this](const CommandCall&) { breakIn(); }, active);
     registry.add(
         cmd::StopDebugging, [this](const CommandCall&) { stopDebugging(); }, active);
+    registry.add(cmd::EditBreakpoints, [this](const CommandCall&) { editBreakpoints(); });
     registry.add(
         cmd::Breakpoint, [this](const CommandCall&) { toggleBreakpoint(); },
         [this] { return windows_.activeDocument() != nullptr; });
@@ -95,7 +99,14 @@ bool IdeDebugger::start() {
     target.arguments = state.settings.debuggerArguments;
     target.directory = state.settings.debuggerDir;
     target.trapAllExceptions = (state.settings.debuggerFlags & kTrapAllExceptions) != 0;
-    target.streams.input = platform::StreamSpec::null();
+    // A console program gets a terminal window of its own when the desktop has
+    // one (its input and output are the user's there); otherwise it reads nothing.
+    const bool console =
+        !project.isOpen() || (project.compilerFlags & CompilerFlags::ConsoleApplication) != 0;
+    target.newTerminal =
+        console && platform::debugapi::TerminalCommand({target.program}).has_value();
+    if (!target.newTerminal)
+        target.streams.input = platform::StreamSpec::null();
     programDirectory_ = fs::path(target.program).parent_path().string();
     located_.clear();
     events_.clear();
@@ -156,6 +167,23 @@ void IdeDebugger::toggleBreakpoint() {
     } else if (const dbg::LineNumber placed =
                    engine_.toggleBreakpoint(document->name, static_cast<dbg::LineNumber>(line))) {
         marks_.add(*document, static_cast<int>(placed));
+    }
+    windows_.repaintEditors();
+}
+
+void IdeDebugger::editBreakpoints() {
+    marks_.update();
+    const std::vector<SavedBreakpoint> before = savedBreakpoints();
+    EditBreakpointsDialog dialog(before, windows_.dialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (const SavedBreakpoint& entry : before) {
+        if (std::ranges::find(dialog.kept(), entry) != dialog.kept().end())
+            continue;
+        // A toggle of a breakpoint that is there removes it from the program.
+        if (engine_.active())
+            engine_.toggleBreakpoint(entry.fileName, static_cast<dbg::LineNumber>(entry.line));
+        marks_.remove(entry.fileName, entry.line, openDocumentOf(entry.fileName));
     }
     windows_.repaintEditors();
 }

@@ -47,6 +47,9 @@ public:
     void breakIn();
     void stopDebugging();
     void toggleBreakpoint();
+    // The Edit breakpoints dialog; the breakpoints erased there are removed
+    // from the list, the editor and the running program.
+    void editBreakpoints();
 
     // EngineHost
     bool openSourceFile(const std::string& path, const std::atomic<bool>& cancelled) override;

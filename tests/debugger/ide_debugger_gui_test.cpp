@@ -4,6 +4,7 @@
 // then, with lines inserted above the breakpoint, the next run stops at its
 // moved line. The marks are checked in the window's pixels.
 #include "base/commands/command_ids.h"
+#include "debugger/ui/edit_breakpoints_dialog.h"
 #include "debugger/ui/ide_debugger.h"
 #include "editor/text/document.h"
 #include "editor/text/edit_view.h"
@@ -15,10 +16,13 @@
 #include "project/build/build_runner.h"
 #include "project/settings/settings.h"
 #include "tests/frame/ide_fixture.h"
+#include "tests/support/scoped_environment.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
@@ -35,6 +39,9 @@ protected:
     void SetUp() override {
         fs::copy(DEBUGGER_SAMPLE_DIR, dir.file("hello"), fs::copy_options::recursive);
         fs::create_directory(dir.file("hello/mox"));
+        // No terminal window for the program: it runs beside the test.
+        environment.unset("DISPLAY");
+        environment.unset("WAYLAND_DISPLAY");
         startIde();
         projects = std::make_unique<ProjectArea>(*ide);
         area = std::make_unique<DebuggerArea>(*ide);
@@ -93,6 +100,7 @@ protected:
         return record->lineFlags & kLineExecution;
     }
 
+    testing_support::ScopedEnvironment environment;
     std::unique_ptr<ProjectArea> projects;
     std::unique_ptr<DebuggerArea> area;
 };
@@ -168,8 +176,22 @@ TEST_F(IdeDebuggerTest, BreakpointStepsAndRestartAfterAnEdit) {
     key(Qt::Key_F5);
     waitForStopAt(mainFile(), kLoopLine + 2);
     EXPECT_EQ(marginColour(kLoopLine + 2), kExecutionMarkColour);
-    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+
+    // Edit breakpoints: the one erased there leaves the program too, so F5 runs
+    // through the loop's other turns to the end.
+    onNextDialog<EditBreakpointsDialog>([](EditBreakpointsDialog& dialog) {
+        ASSERT_EQ(dialog.list()->count(), 1);
+        EXPECT_EQ(dialog.list()->item(0)->text(), "{ main.c 13 }");
+        QTest::mouseClick(dialog.eraseButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.list()->count(), 0);
+        dialog.accept();
+    });
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::EditBreakpoints));
+    EXPECT_TRUE(ideState().project.breakpoints.empty());
+    EXPECT_FALSE(window().view().document->lineAt(kLoopLine + 2)->lineFlags & kLineBreakpoint);
+    key(Qt::Key_F5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait))
+        << "the run stopped again";
 }
 
 } // namespace
