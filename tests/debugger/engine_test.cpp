@@ -47,6 +47,7 @@ public:
     void breakpointRemoved(const std::string& file, LineNumber line) override {
         std::lock_guard lock(mutex_);
         removed_.emplace_back(file, line);
+        changed_.notify_all();
     }
     void ended(std::optional<std::uint32_t> code) override {
         std::lock_guard lock(mutex_);
@@ -78,12 +79,16 @@ public:
         std::lock_guard lock(mutex_);
         ended_ = false;
     }
-    std::vector<std::string> texts() {
-        std::lock_guard lock(mutex_);
+    // What was said, once there are `atLeast` texts: a command's note may
+    // still be on its way from the debug thread, busy with an earlier one.
+    std::vector<std::string> texts(std::size_t atLeast = 0) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 5s, [&] { return texts_.size() >= atLeast; });
         return texts_;
     }
-    std::vector<std::pair<std::string, LineNumber>> removed() {
-        std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, LineNumber>> removed(std::size_t atLeast = 0) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 5s, [&] { return removed_.size() >= atLeast; });
         return removed_;
     }
     std::size_t stopCount() {
@@ -95,6 +100,7 @@ private:
     void record(const std::string& text) {
         std::lock_guard lock(mutex_);
         texts_.push_back(text);
+        changed_.notify_all();
     }
 
     std::mutex mutex_;
@@ -206,10 +212,11 @@ TEST_F(Engine, TogglesTakeTheNearestLineWithCodeAndComeOffAgain) {
     startAndStop(target("loop.exe"));
     EXPECT_EQ(engine.toggleBreakpoint("loop.c", 12), 13) << "a declaration: the next statement";
     EXPECT_EQ(engine.toggleBreakpoint("loop.c", 13), 0) << "toggled off";
-    ASSERT_EQ(host.removed().size(), 1u);
+    ASSERT_EQ(host.removed(1).size(), 1u);
     EXPECT_EQ(host.removed()[0].second, 13);
+    const std::size_t said = host.texts().size();
     EXPECT_EQ(engine.toggleBreakpoint("nothere.c", 5), 0);
-    EXPECT_EQ(host.texts().back(), "Impossible to find\nnothere.c\nin the file table");
+    EXPECT_EQ(host.texts(said + 1).back(), "Impossible to find\nnothere.c\nin the file table");
     EXPECT_EQ(engine.toggleBreakpoint("loop.c", 17), 17);
     EXPECT_EQ(engine.toggleBreakpoint("loop.c", 17, ToggleMode::Restore), 17) << "kept";
     ASSERT_EQ(engine.userBreakpoints().size(), 1u);
@@ -258,8 +265,9 @@ TEST_F(Engine, RunToCursorAndSetNextStatementKeepTheirFile) {
     EXPECT_TRUE(inUtil->file.ends_with("util.c")) << inUtil->file;
     EXPECT_EQ(inUtil->place.line, 10);
 
+    const std::size_t said = host.texts().size();
     EXPECT_EQ(engine.setNextStatement("main.c", 10), 0) << "another function's file";
-    EXPECT_EQ(host.texts().back(), "Impossible to jump outside the current function");
+    EXPECT_EQ(host.texts(said + 1).back(), "Impossible to jump outside the current function");
     EXPECT_EQ(engine.setNextStatement("util.c", 11), 0) << "the last line";
     EXPECT_EQ(engine.setNextStatement("util.c", 9), 9);
     const auto moved = host.nextStop();
