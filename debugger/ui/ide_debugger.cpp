@@ -57,6 +57,8 @@ void IdeDebugger::registerCommands(CommandRegistry& registry) {
     const auto active = [this] { return engine_.active(); };
     const auto stoppedRun = [this] { return engine_.stopped(); };
     registry.add(cmd::Execute, [this](const CommandCall&) { runOrContinue(); });
+    // The IDE's command line names a program to debug; the menu item starts the usual one.
+    registry.add(cmd::StartDebugger, [this](const CommandCall& call) { start(call.text); });
     for (const int command : {cmd::StepIn, cmd::SameLevel, cmd::StepOut})
         registry.add(command, [this](const CommandCall& call) { step(call.id); });
     registry.add(
@@ -81,28 +83,39 @@ void IdeDebugger::registerCommands(CommandRegistry& registry) {
 
 // --- Commands ---------------------------------------------------------------
 
-bool IdeDebugger::start() {
+bool IdeDebugger::start(const std::string& commandLine) {
     if (engine_.active())
         return true;
     const IdeState& state = ideState();
     const Project& project = state.project;
     dbg::DebugTarget target;
-    if (project.isOpen()) {
+    if (!commandLine.empty()) {
+        // "PROGRAM.exe ARGUMENTS" from the command line of the IDE.
+        const std::string lower = QString::fromStdString(commandLine).toLower().toStdString();
+        std::size_t end = lower.find(".exe");
+        while (end != std::string::npos && end + 4 < lower.size() && lower[end + 4] != ' ')
+            end = lower.find(".exe", end + 1);
+        end = end == std::string::npos ? commandLine.size() : end + 4;
+        target.program = commandLine.substr(0, end);
+        target.arguments = end < commandLine.size() ? commandLine.substr(end + 1) : std::string();
+    } else if (project.isOpen()) {
         if (!CheckTargetUpToDate())
             return false;
         target.program = OutputFilePath(project);
+        target.arguments = state.settings.debuggerArguments;
+        target.directory = state.settings.debuggerDir;
     } else {
         target.program = state.settings.debuggerExeName;
+        target.arguments = state.settings.debuggerArguments;
+        target.directory = state.settings.debuggerDir;
     }
     if (target.program.empty())
         return false;
-    target.arguments = state.settings.debuggerArguments;
-    target.directory = state.settings.debuggerDir;
     target.trapAllExceptions = (state.settings.debuggerFlags & kTrapAllExceptions) != 0;
     // A console program gets a terminal window of its own when the desktop has
     // one (its input and output are the user's there); otherwise it reads nothing.
-    const bool console =
-        !project.isOpen() || (project.compilerFlags & CompilerFlags::ConsoleApplication) != 0;
+    const bool console = !commandLine.empty() || !project.isOpen() ||
+                         (project.compilerFlags & CompilerFlags::ConsoleApplication) != 0;
     target.newTerminal =
         console && platform::debugapi::TerminalCommand({target.program}).has_value();
     if (!target.newTerminal)

@@ -64,7 +64,10 @@ public:
     void logged(const std::string& line) override;
 
 private:
-    bool start();
+    // Starts a run of the program on `commandLine` ("PROGRAM.exe ARGUMENTS"),
+    // or, when it is empty, of the project's program (else the debugger's)
+    // with the debuggee arguments and directory of the settings.
+    bool start(const std::string& commandLine = {});
     // Runs `work` on the interface thread and waits for it; false when the
     // engine was stopped first.
     bool onInterfaceThread(const std::function<void()>& work, const std::atomic<bool>& cancelled);

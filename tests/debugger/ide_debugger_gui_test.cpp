@@ -194,5 +194,29 @@ TEST_F(IdeDebuggerTest, BreakpointStepsAndRestartAfterAnEdit) {
         << "the run stopped again";
 }
 
+// `scrib PROGRAM.exe ARGS` starts the debugger on that program: without a
+// project, it stops at main with the source shown and marked.
+TEST_F(IdeTest, AProgramNamedOnTheCommandLineStopsAtMain) {
+    testing_support::ScopedEnvironment environment;
+    environment.unset("DISPLAY"); // no terminal window for the program
+    environment.unset("WAYLAND_DISPLAY");
+    startIde();
+    DebuggerArea area(*ide);
+    const std::string program = std::string(DEBUGGER_PROGRAM_DIR) + "/loop.exe";
+    ASSERT_TRUE(ide->dispatcher().dispatch(CommandCall{cmd::StartDebugger, 0, program + " x y"}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto stop = area.debugger().engine().lastStop();
+            return stop && ide->activeEditorWindow() &&
+                   (window().view().document->lineAt(caret().first)->lineFlags & kLineExecution);
+        },
+        kWait));
+    EXPECT_TRUE(window().view().document->name.ends_with("/loop.c"))
+        << window().view().document->name;
+    EXPECT_EQ(area.debugger().engine().lastStop()->function, "_main");
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+}
+
 } // namespace
 } // namespace scrib::testing
