@@ -124,9 +124,9 @@ void BreakpointMarks::lineSplit(Document& document, TextLine*, TextLine*, int, i
 
 void BreakpointMarks::linesJoined(Document& document, TextLine* first, TextLine* second,
                                   TextLine* joined, int, int) {
-    // A breakpoint on either line stays on the joined one.
-    if ((first->lineFlags | second->lineFlags) & kLineBreakpoint)
-        joined->lineFlags |= kLineBreakpoint;
+    // A breakpoint on either line is dropped: the joined line is another statement.
+    for (TextLine* line : {first, second, joined})
+        line->lineFlags &= static_cast<std::uint8_t>(~kLineBreakpoint);
     note(document);
 }
 

@@ -1,7 +1,8 @@
 // The saved breakpoints of the project (a file and a line each) bound to the
 // lines of the open documents: a line that carries one has the breakpoint flag,
 // so the mark moves with the line when lines are inserted or deleted above it,
-// and the saved line numbers are read back from the flags (`update`).
+// and the saved line numbers are read back from the flags (`update`). Joining
+// two lines drops the breakpoints of both.
 //
 // Joins the editor's observers for its life. A document that is loaded gets
 // the marks of its saved breakpoints; one that is cleared or closed gives its

@@ -57,7 +57,7 @@ TEST_F(BreakpointMarksTest, TheSavedLineFollowsEdits) {
     struct Case {
         const char* edit;
         std::function<void()> apply;
-        int line; // of the breakpoint set at line 4 afterwards
+        int line; // of the breakpoint set at line 4 afterwards; 0: dropped
     };
     const Case cases[] = {
         {"a line broken above",
@@ -84,12 +84,12 @@ TEST_F(BreakpointMarksTest, TheSavedLineFollowsEdits) {
              DeleteChars(editor, 4, false);
          },
          3},
-        {"its line joined to the one before",
+        {"its line joined to the one before: dropped",
          [this] {
              setCaret(3, 5);
              JoinLines(editor);
          },
-         3},
+         0},
         {"its line broken at its start",
          [this] {
              setCaret(4, 0);
@@ -114,8 +114,12 @@ TEST_F(BreakpointMarksTest, TheSavedLineFollowsEdits) {
         EXPECT_EQ(changes, 1) << "one request for an update, however many lines changed";
         EXPECT_EQ(saved.at(0).line, 4) << "the list is read back only on update";
         marks->update();
-        EXPECT_EQ(saved, (std::vector<SavedBreakpoint>{{path("main.c"), c.line}}));
-        EXPECT_EQ(markedLines(), (std::vector<int>{c.line}));
+        const std::vector<int> lines = c.line ? std::vector<int>{c.line} : std::vector<int>{};
+        std::vector<SavedBreakpoint> expected;
+        for (int line : lines)
+            expected.push_back({path("main.c"), line});
+        EXPECT_EQ(saved, expected);
+        EXPECT_EQ(markedLines(), lines);
     }
 }
 
