@@ -95,6 +95,18 @@ protected:
         return image.pixelColor(look.leftMargin / 2, y);
     }
 
+    // The pixels of a line's row in a colour.
+    int pixelsInRow(int line, const QColor& colour) const {
+        auto* area = static_cast<QAbstractScrollArea*>(&window());
+        const QImage image = area->viewport()->grab().toImage();
+        const int height = ide->editorLook().lineHeight;
+        int count = 0;
+        for (int y = rowOf(line) * height; y < (rowOf(line) + 1) * height; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == colour ? 1 : 0;
+        return count;
+    }
+
     bool executionLineIs(int line) const {
         TextLine* record = window().view().document->lineAt(line);
         return record->lineFlags & kLineExecution;
@@ -112,6 +124,10 @@ TEST_F(IdeDebuggerTest, BreakpointStepsAndRestartAfterAnEdit) {
     EXPECT_EQ(ideState().project.breakpoints[0].line, kLoopLine);
     EXPECT_TRUE(window().view().document->lineAt(kLoopLine)->lineFlags & kLineBreakpoint);
     EXPECT_FALSE(ide->debugging());
+    const QColor darkRed(0xC0, 0, 0);
+    // The keywords' colour too, but the loop's line has no keyword.
+    EXPECT_GT(pixelsInRow(kLoopLine, darkRed), 0) << "a breakpoint line is drawn in dark red";
+    EXPECT_EQ(pixelsInRow(kLoopLine - 2, darkRed), 0) << "greet(\"world\"); has no keyword";
 
     // F5: the run stops at the breakpoint, not at main, with the mark there.
     const auto waitForStopAt = [&](const std::string& file, int line) {
