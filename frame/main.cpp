@@ -2,6 +2,7 @@
 #include "base/messages.h"
 #include "base/report.h"
 #include "debugger/batch/batch_debugger.h"
+#include "debugger/ui/ide_debugger.h"
 #include "frame/debugger_area.h"
 #include "frame/frame_messages.h"
 #include "frame/ide.h"
@@ -76,6 +77,9 @@ int main(int argc, char* argv[]) {
     scrib::ProjectArea projects(ide);
     scrib::DebuggerArea debugger(ide);
     ide.start(request);
+    if (request.attachProcessId)
+        debugger.debugger().attach(
+            static_cast<platform::debugapi::ProcessId>(*request.attachProcessId));
     if (project)
         projects.openProject(*project);
     if (request.screenshotDirectory)

@@ -121,6 +121,20 @@ bool IdeDebugger::start(const std::string& commandLine) {
     if (!target.newTerminal)
         target.streams.input = platform::StreamSpec::null();
     programDirectory_ = fs::path(target.program).parent_path().string();
+    return begin(target);
+}
+
+bool IdeDebugger::attach(platform::debugapi::ProcessId process) {
+    if (engine_.active())
+        return false;
+    dbg::DebugTarget target;
+    target.attachTo = process;
+    target.trapAllExceptions = true;
+    programDirectory_.clear();
+    return begin(target);
+}
+
+bool IdeDebugger::begin(const dbg::DebugTarget& target) {
     located_.clear();
     events_.clear();
     marks_.update();

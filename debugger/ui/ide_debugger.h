@@ -40,6 +40,11 @@ public:
     // The saved breakpoints in use: the current project's, or the IDE's own.
     std::vector<SavedBreakpoint>& savedBreakpoints();
 
+    // Attaches to a program running in winrun, by its process id (the IDE's
+    // attach option); exceptions are trapped. False when a run is going or the
+    // engine's thread could not start.
+    bool attach(platform::debugapi::ProcessId process);
+
     // Commands.
     void runOrContinue();
     void step(int command);
@@ -68,6 +73,7 @@ private:
     // or, when it is empty, of the project's program (else the debugger's)
     // with the debuggee arguments and directory of the settings.
     bool start(const std::string& commandLine = {});
+    bool begin(const dbg::DebugTarget& target);
     // Runs `work` on the interface thread and waits for it; false when the
     // engine was stopped first.
     bool onInterfaceThread(const std::function<void()>& work, const std::atomic<bool>& cancelled);

@@ -13,6 +13,7 @@
 #include "frame/debugger_area.h"
 #include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
+#include "platform/process.h"
 #include "project/build/build_runner.h"
 #include "project/settings/settings.h"
 #include "tests/frame/ide_fixture.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 
 namespace scrib::testing {
@@ -232,6 +234,42 @@ TEST_F(IdeTest, AProgramNamedOnTheCommandLineStopsAtMain) {
     EXPECT_EQ(area.debugger().engine().lastStop()->function, "_main");
     ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+}
+
+// Attaching to a program that runs in winrun (the IDE's -p option): Break
+// stops it in its loop with the source shown and marked.
+TEST_F(IdeTest, AttachedProgramStopsAtBreak) {
+    startIde();
+    DebuggerArea area(*ide);
+    platform::ProcessOptions options;
+    options.output = platform::StreamSpec::null();
+    const std::string program = std::string(DEBUGGER_PROGRAM_DIR) + "/dllcall.exe";
+    auto winrun = platform::Process::start(
+        {std::string(std::getenv("SCRIB_ROOT")) + "/bin/winrun", program, "100000"}, options);
+    ASSERT_TRUE(winrun);
+    // winrun accepts a debugger once it listens; an earlier attempt ends at once.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!ide->debugging())
+                area.debugger().attach(static_cast<platform::debugapi::ProcessId>(winrun->pid()));
+            QTest::qWait(100);
+            return area.debugger().engine().state() == dbg::RunState::Running;
+        },
+        kWait));
+    QTest::qWait(300);
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::Break));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ide->activeEditorWindow() &&
+                   (window().view().document->lineAt(caret().first)->lineFlags & kLineExecution);
+        },
+        kWait));
+    EXPECT_TRUE(window().view().document->name.ends_with("/dllcall.c"));
+    EXPECT_EQ(caret().first, 24);
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+    winrun->wait(10000);
+    EXPECT_TRUE(winrun->hasEnded());
 }
 
 } // namespace
