@@ -38,7 +38,7 @@ bool isFile(const fs::path& path) {
 } // namespace
 
 IdeDebugger::IdeDebugger(Editor& editor, DebuggerWindows& windows, QObject* parent)
-    : QObject(parent), editor_(editor), windows_(windows), engine_(api_, *this),
+    : QObject(parent), windows_(windows), engine_(api_, *this),
       marks_(
           editor, [this]() -> std::vector<SavedBreakpoint>& { return savedBreakpoints(); },
           [this] { return windows_.openDocuments(); },
@@ -140,7 +140,6 @@ bool IdeDebugger::begin(const dbg::DebugTarget& target) {
     marks_.update();
     if (!engine_.start(target))
         return false;
-    running_ = true;
     showDebuggingTabs();
     windows_.debuggingChanged(true);
     return true;
@@ -328,7 +327,6 @@ void IdeDebugger::stopped(const dbg::StopInfo& stop) {
 }
 
 void IdeDebugger::showStop(const dbg::StopInfo& stop) {
-    running_ = false;
     output().setRunState(RunState::Stopped);
     clearExecutionLine();
     if (stop.place.line != 0 && !stop.file.empty()) {
@@ -356,10 +354,7 @@ void IdeDebugger::clearExecutionLine() {
 }
 
 void IdeDebugger::resumed() {
-    post([this] {
-        running_ = true;
-        output().setRunState(RunState::Running);
-    });
+    post([] { output().setRunState(RunState::Running); });
 }
 
 void IdeDebugger::breakpointRemoved(const std::string& file, dbg::LineNumber line) {
@@ -373,7 +368,6 @@ void IdeDebugger::breakpointRemoved(const std::string& file, dbg::LineNumber lin
 
 void IdeDebugger::ended(std::optional<std::uint32_t> exitCode) {
     post([this, exitCode] {
-        running_ = false;
         clearExecutionLine();
         output().setRunState(RunState::None);
         output().showNormalTabs();

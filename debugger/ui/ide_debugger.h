@@ -88,7 +88,6 @@ private:
     void fillEvents();
     void fillStack();
 
-    Editor& editor_;
     DebuggerWindows& windows_;
     platform::debugapi::WinrunDebugApi api_;
     dbg::DebugEngine engine_;
@@ -97,7 +96,6 @@ private:
     std::map<std::string, std::string> located_;  // recorded path -> file found
     std::string programDirectory_;
     std::vector<std::string> events_; // the debug log of the run
-    bool running_ = false;            // shown in the output window's strip
 };
 
 } // namespace scrib
