@@ -244,8 +244,10 @@ TEST_F(IdeTest, AttachedProgramStopsAtBreak) {
     platform::ProcessOptions options;
     options.output = platform::StreamSpec::null();
     const std::string program = std::string(DEBUGGER_PROGRAM_DIR) + "/dllcall.exe";
-    auto winrun = platform::Process::start(
-        {std::string(std::getenv("SCRIB_ROOT")) + "/bin/winrun", program, "100000"}, options);
+    const char* root = std::getenv("SCRIB_ROOT");
+    ASSERT_NE(root, nullptr) << "SCRIB_ROOT names the build's root";
+    auto winrun =
+        platform::Process::start({std::string(root) + "/bin/winrun", program, "100000"}, options);
     ASSERT_TRUE(winrun);
     // winrun accepts a debugger once it listens; an earlier attempt ends at once.
     ASSERT_TRUE(QTest::qWaitFor(
