@@ -14,11 +14,14 @@
 #include "project/build/build_commands.h"
 #include "project/settings/settings.h"
 
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace scrib {
@@ -42,7 +45,9 @@ IdeDebugger::IdeDebugger(Editor& editor, DebuggerWindows& windows, QObject* pare
       marks_(
           editor, [this]() -> std::vector<SavedBreakpoint>& { return savedBreakpoints(); },
           [this] { return windows_.openDocuments(); },
-          [this] { post([this] { marks_.update(); }); }) {}
+          [this] { post([this] { marks_.update(); }); }) {
+    connect(&outputTimer_, &QTimer::timeout, this, [this] { readOutput(false); });
+}
 
 IdeDebugger::~IdeDebugger() {
     engine_.stop();
@@ -118,8 +123,10 @@ bool IdeDebugger::start(const std::string& commandLine) {
                          (project.compilerFlags & CompilerFlags::ConsoleApplication) != 0;
     target.newTerminal =
         console && platform::debugapi::TerminalCommand({target.program}).has_value();
-    if (!target.newTerminal)
+    if (!target.newTerminal) {
         target.streams.input = platform::StreamSpec::null();
+        captureOutput(target);
+    }
     programDirectory_ = fs::path(target.program).parent_path().string();
     return begin(target);
 }
@@ -368,6 +375,8 @@ void IdeDebugger::breakpointRemoved(const std::string& file, dbg::LineNumber lin
 
 void IdeDebugger::ended(std::optional<std::uint32_t> exitCode) {
     post([this, exitCode] {
+        outputTimer_.stop();
+        readOutput(true);
         clearExecutionLine();
         output().setRunState(RunState::None);
         output().showNormalTabs();
@@ -395,6 +404,56 @@ void IdeDebugger::logged(const std::string& line) {
         if (output().currentTag() == output_tab::DebugEvents)
             output().addLine(line);
     });
+}
+
+// --- The program's output ------------------------------------------------------
+
+bool IdeDebugger::captureOutput(dbg::DebugTarget& target) {
+    // A directory of this user's alone (mode 0700) holds the file.
+    if (!outputDirectory_) {
+        outputDirectory_ = std::make_unique<QTemporaryDir>();
+        if (!outputDirectory_->isValid()) {
+            outputDirectory_.reset();
+            return false;
+        }
+        outputFile_ = outputDirectory_->filePath(QStringLiteral("output")).toStdString();
+    }
+    std::ofstream(outputFile_, std::ios::binary | std::ios::trunc);
+    outputRead_ = 0;
+    outputPartial_.clear();
+    target.streams.output = platform::StreamSpec::file(outputFile_);
+    target.streams.errorToOutput = true;
+    outputTimer_.start(100);
+    return true;
+}
+
+void IdeDebugger::readOutput(bool final) {
+    if (outputFile_.empty())
+        return;
+    std::ifstream in(outputFile_, std::ios::binary);
+    if (!in)
+        return;
+    in.seekg(static_cast<std::streamoff>(outputRead_));
+    const std::string chunk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    outputRead_ += chunk.size();
+    outputPartial_ += chunk;
+    std::vector<std::string> lines;
+    for (std::size_t end; (end = outputPartial_.find('\n')) != std::string::npos;) {
+        std::string line = outputPartial_.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        outputPartial_.erase(0, end + 1);
+    }
+    if (final && !outputPartial_.empty()) {
+        lines.push_back(outputPartial_);
+        outputPartial_.clear();
+    }
+    for (std::string& line : lines) {
+        if (output().currentTag() == output_tab::DebugEvents)
+            output().addLine(line);
+        events_.push_back(std::move(line));
+    }
 }
 
 // --- The output window's debug tabs -------------------------------------------

@@ -15,6 +15,8 @@
 #include "platform/debugapi/winrun_debug_api.h"
 
 #include <QObject>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +39,9 @@ public:
     bool debugging() const { return engine_.active(); }
     dbg::DebugEngine& engine() { return engine_; }
     BreakpointMarks& marks() { return marks_; }
+    // The debug log of the last run, with the program's output when it had
+    // no terminal window.
+    const std::vector<std::string>& events() const { return events_; }
     // The saved breakpoints in use: the current project's, or the IDE's own.
     std::vector<SavedBreakpoint>& savedBreakpoints();
 
@@ -87,6 +92,10 @@ private:
     void showDebuggingTabs();
     void fillEvents();
     void fillStack();
+    // The program's output, when it has no terminal window, goes to a file
+    // that is read into the debug events as it grows.
+    bool captureOutput(dbg::DebugTarget& target);
+    void readOutput(bool final);
 
     DebuggerWindows& windows_;
     platform::debugapi::WinrunDebugApi api_;
@@ -95,7 +104,12 @@ private:
     std::vector<SavedBreakpoint> ownBreakpoints_; // while no project is open
     std::map<std::string, std::string> located_;  // recorded path -> file found
     std::string programDirectory_;
-    std::vector<std::string> events_; // the debug log of the run
+    std::vector<std::string> events_; // the debug log and the program's output
+    std::unique_ptr<QTemporaryDir> outputDirectory_;
+    std::string outputFile_;
+    std::uint64_t outputRead_ = 0;
+    std::string outputPartial_; // a line the program has not ended yet
+    QTimer outputTimer_;
 };
 
 } // namespace scrib

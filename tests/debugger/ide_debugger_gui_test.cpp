@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -210,6 +211,10 @@ TEST_F(IdeDebuggerTest, BreakpointStepsAndRestartAfterAnEdit) {
     key(Qt::Key_F5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait))
         << "the run stopped again";
+    // The program's output (it has no terminal window here) joined the debug events.
+    const auto& events = debugger().events();
+    EXPECT_NE(std::ranges::find(events, "Hello, cid!"), events.end());
+    EXPECT_NE(std::ranges::find(events, "hello 1.0"), events.end());
 }
 
 // `scrib PROGRAM.exe ARGS` starts the debugger on that program: without a
