@@ -6,6 +6,7 @@
 #include "analysis/analysis_messages.h"
 #include "base/base_messages.h"
 #include "cms/cms_messages.h"
+#include "debugger/debugger_messages.h"
 #include "editor/editor_messages.h"
 #include "editor/regex/regex_messages.h"
 #include "frame/frame_messages.h"
@@ -41,6 +42,9 @@ constexpr MessageEntry kCms[] = {
 constexpr MessageEntry kAnalysis[] = {
 #include "analysis/analysis_messages.def"
 };
+constexpr MessageEntry kDebugger[] = {
+#include "debugger/debugger_messages.def"
+};
 #undef SCRIB_MESSAGE
 
 template <typename Ids, std::size_t N> consteval bool fitsItsArea(const MessageEntry (&list)[N]) {
@@ -58,6 +62,7 @@ static_assert(fitsItsArea<Msg::RegexMessage>(kRegex), "a number outside the rege
 static_assert(fitsItsArea<Msg::ProjectMessage>(kProject), "a number outside the project range");
 static_assert(fitsItsArea<Msg::CmsMessage>(kCms), "a number outside the cms range");
 static_assert(fitsItsArea<Msg::AnalysisMessage>(kAnalysis), "a number outside the analysis range");
+static_assert(fitsItsArea<Msg::DebuggerMessage>(kDebugger), "a number outside the debugger range");
 
 template <std::size_t... N> consteval auto sortedTable(const MessageEntry (&... lists)[N]) {
     std::array<MessageEntry, (N + ...)> table{};
@@ -67,7 +72,8 @@ template <std::size_t... N> consteval auto sortedTable(const MessageEntry (&... 
     return table;
 }
 
-constexpr auto kTable = sortedTable(kBase, kFrame, kEditor, kRegex, kProject, kCms, kAnalysis);
+constexpr auto kTable =
+    sortedTable(kBase, kFrame, kEditor, kRegex, kProject, kCms, kAnalysis, kDebugger);
 
 consteval bool numbersUnique() {
     for (std::size_t i = 1; i < kTable.size(); ++i)
@@ -80,10 +86,10 @@ static_assert(numbersUnique(), "a message number used twice");
 // Areas whose ranges overlap could take the same number in the future.
 consteval bool rangesDisjoint() {
     std::array ranges = {
-        MessageArea<Msg::BaseMessage>::range,    MessageArea<Msg::FrameMessage>::range,
-        MessageArea<Msg::EditorMessage>::range,  MessageArea<Msg::RegexMessage>::range,
-        MessageArea<Msg::ProjectMessage>::range, MessageArea<Msg::CmsMessage>::range,
-        MessageArea<Msg::AnalysisMessage>::range};
+        MessageArea<Msg::BaseMessage>::range,     MessageArea<Msg::FrameMessage>::range,
+        MessageArea<Msg::EditorMessage>::range,   MessageArea<Msg::RegexMessage>::range,
+        MessageArea<Msg::ProjectMessage>::range,  MessageArea<Msg::CmsMessage>::range,
+        MessageArea<Msg::AnalysisMessage>::range, MessageArea<Msg::DebuggerMessage>::range};
     std::ranges::sort(ranges, {}, &MessageRange::first);
     for (std::size_t i = 1; i < ranges.size(); ++i)
         if (ranges[i].first <= ranges[i - 1].last)

@@ -121,6 +121,11 @@ void Ide::registerCommands() {
     search_->registerWith(dispatcher_.registry());
 }
 
+void Ide::setDebuggingQuery(std::function<bool()> query) {
+    debugging_ = std::move(query);
+    dispatcher_.setDebugging([this] { return debugging(); });
+}
+
 void Ide::listenForOtherPrograms() {
     if (options_.channelAddress.empty())
         return;

@@ -13,6 +13,7 @@
 #include "platform/ipc/instance_channel.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +81,9 @@ public:
     void showStatus(const std::string& text) override;
     void windowActivated(EditorWindow& window) override;
     void titleChanged(EditorWindow& window) override;
-    bool debugging() const override { return false; }
+    bool debugging() const override { return debugging_ && debugging_(); }
+    // Whether a debugging run exists (the debugger area answers); empty: never.
+    void setDebuggingQuery(std::function<bool()> query);
 
     // SearchHost
     std::vector<EditorWindow*> searchWindows() override { return editorWindows(); }
@@ -118,6 +121,7 @@ private:
     bool saveSettingsAtExit_ = true;
     bool openingFile_ = false;
     bool closing_ = false;
+    std::function<bool()> debugging_;
 };
 
 } // namespace scrib

@@ -1,7 +1,10 @@
 #include "base/base_messages.h"
 #include "base/messages.h"
 #include "base/report.h"
+#include "debugger/batch/batch_debugger.h"
+#include "debugger/ui/ide_debugger.h"
 #include "frame/analysis_area.h"
+#include "frame/debugger_area.h"
 #include "frame/frame_messages.h"
 #include "frame/ide.h"
 #include "frame/project_area.h"
@@ -55,6 +58,8 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     if (const auto exitCode = scrib::RunHeadlessCommand({argv + 1, argv + argc}))
         return *exitCode;
+    if (const auto exitCode = scrib::dbg::RunDebugCommand({argv + 1, argv + argc}))
+        return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrib"));
     std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -75,7 +80,11 @@ int main(int argc, char* argv[]) {
     ui.setMainWindow(&ide.frame());
     scrib::ProjectArea projects(ide);
     scrib::AnalysisArea analysis(ide);
+    scrib::DebuggerArea debugger(ide);
     ide.start(request);
+    if (request.attachProcessId)
+        debugger.debugger().attach(
+            static_cast<platform::debugapi::ProcessId>(*request.attachProcessId));
     if (project)
         projects.openProject(*project);
     if (request.screenshotDirectory)

@@ -6,6 +6,7 @@
 #include "editor/view/span_cursor_cache.h"
 #include "editor/view/view_geometry.h"
 #include "editor/window/level_display.h"
+#include "editor/window/margin_marks.h"
 #include "editor/window/row_cells.h"
 
 #include <QPainter>
@@ -116,8 +117,9 @@ void PaintView(QPainter& painter, Editor& editor, EditView& view, const EditorLo
         if (!selection.empty())
             cells.invert(selection.from - view.firstColumn, selection.to - view.firstColumn,
                          kInvertAll);
+        // While debugging, a breakpoint has its mark in the margin when there is one.
         if ((line->lineFlags & kLineDifference) ||
-            ((line->lineFlags & kLineBreakpoint) && state.debugging))
+            ((line->lineFlags & kLineBreakpoint) && state.debugging && textLeft == 0))
             cells.invert(0, cellColumns, BandMask(kDifferenceBand));
         if ((line->lineFlags & kLineExecution) && state.debugging)
             cells.invert(0, cellColumns, BandMask(kExecutionBand));
@@ -132,6 +134,8 @@ void PaintView(QPainter& painter, Editor& editor, EditView& view, const EditorLo
 
     if (look.levelDisplay && textLeft > 0)
         PaintLevelDisplay(painter, editor, view, look, state.client.height());
+    if (state.debugging)
+        PaintMarginMarks(painter, view, look, state.pixelOffset);
 
     if (state.showCaret && !overwrite && caretColumn >= 0) {
         const int width = std::max(2, charWidth / 3);

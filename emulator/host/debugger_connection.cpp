@@ -69,11 +69,16 @@ template <typename Work> void DebuggerConnection::answer(std::uint32_t id, Work 
     auto done = std::make_shared<std::promise<void>>();
     auto future = done->get_future();
     process_.post([this, id, work, done]() mutable {
+        // Work that ends the process does not return: the reader must not wait
+        // for it, or the requests after it are never read.
+        struct Signal {
+            std::promise<void>& done;
+            ~Signal() { done.set_value(); }
+        } signal{*done};
         wire::Writer data;
         std::uint32_t error = 0;
         const bool ok = work(data, error);
         sendMessage(wire::Reply(id, ok, ok ? 0 : error, data.take()));
-        done->set_value();
     });
     // A stop asked for while a run is just beginning can be lost: ask again.
     while (future.wait_for(kKickInterval) != std::future_status::ready) {

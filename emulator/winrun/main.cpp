@@ -14,6 +14,7 @@
 #include "platform/command_line.h"
 #include "platform/debugapi/runtime_directory.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::DebuggerConnection> debugger;
     host::AttachListener listener(*process);
     if (debugSocket >= 0) {
+        // Ctrl+C at the debugger's terminal is the debugger's: it breaks in.
+        std::signal(SIGINT, SIG_IGN);
         debugger = std::make_unique<host::DebuggerConnection>(*process, debugSocket);
         debugger->sendHello(true, 0, {});
         debugger->start();

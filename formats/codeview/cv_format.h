@@ -44,6 +44,7 @@ enum SymbolKind : std::uint16_t {
     S_GPROC32 = 0x0205,
     S_BLOCK32 = 0x0207,
     S_LABEL32 = 0x0209,
+    S_REGREL32 = 0x020C, // offset from a register: locals of a frame realigned for doubles
 };
 
 enum Leaf : std::uint16_t {
@@ -121,6 +122,8 @@ constexpr std::uint8_t kCallNearStdcall = 7;
 
 // Register numbers of S_REGISTER: EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI.
 constexpr std::uint16_t CV_REG_EAX = 17;
+constexpr std::uint16_t CV_REG_ESP = 21;
+constexpr std::uint16_t CV_REG_EBP = 22;
 constexpr std::uint16_t CV_REG_EDI = 24;
 
 // S_COMPILE machine: Intel 80386.

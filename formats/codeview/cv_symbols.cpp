@@ -108,6 +108,29 @@ std::optional<RegisterSymbol> DecodeRegister(const SymbolRecord& record) {
     return symbol;
 }
 
+// Layout: offset (32 bits), type (16), register (16), name.
+std::optional<RegisterRelativeSymbol> DecodeRegisterRelative(const SymbolRecord& record) {
+    const ByteReader in(record.body);
+    if (record.kind != S_REGREL32 || !in.contains(0, 8))
+        return std::nullopt;
+    RegisterRelativeSymbol symbol{static_cast<std::int32_t>(*in.u32(0)), *in.u16(4), *in.u16(6),
+                                  {}};
+    const auto name = in.lengthPrefixedString(8);
+    if (!name)
+        return std::nullopt;
+    symbol.name = *name;
+    return symbol;
+}
+
+std::vector<std::uint8_t> EncodeRegisterRelative(const RegisterRelativeSymbol& symbol) {
+    return RecordWriter(S_REGREL32)
+        .u32(static_cast<std::uint32_t>(symbol.offset))
+        .u16(symbol.type)
+        .u16(symbol.registerNumber)
+        .name(symbol.name)
+        .finishSymbol();
+}
+
 std::optional<ConstantSymbol> DecodeConstant(const SymbolRecord& record) {
     const ByteReader in(record.body);
     const auto type = in.u16(0);

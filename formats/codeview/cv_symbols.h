@@ -51,6 +51,12 @@ struct FrameSymbol { // S_BPREL32
     std::string name;
 };
 
+struct RegisterRelativeSymbol { // S_REGREL32
+    std::int32_t offset = 0;
+    std::uint16_t type = 0, registerNumber = 0;
+    std::string name;
+};
+
 struct RegisterSymbol {
     std::uint16_t type = 0, registerNumber = 0;
     std::string name;
@@ -76,6 +82,8 @@ std::optional<BlockSymbol> DecodeBlock(const SymbolRecord& record);
 std::optional<DataSymbol> DecodeData(const SymbolRecord& record);
 std::optional<FrameSymbol> DecodeFrame(const SymbolRecord& record);
 std::optional<RegisterSymbol> DecodeRegister(const SymbolRecord& record);
+std::optional<RegisterRelativeSymbol> DecodeRegisterRelative(const SymbolRecord& record);
+std::vector<std::uint8_t> EncodeRegisterRelative(const RegisterRelativeSymbol& symbol);
 std::optional<ConstantSymbol> DecodeConstant(const SymbolRecord& record);
 std::optional<CompileSymbol> DecodeCompile(const SymbolRecord& record);
 

@@ -58,8 +58,7 @@ bool BuildCodeView(const formats::pe::Image& image, const std::vector<ObjectDebu
                 result.notes.push_back(module.name + ": " + note);
             for (const std::string& variable : module.unexpressed)
                 result.notes.push_back(module.name + ": " + variable +
-                                       ": the debugger cannot address it (optimised code, or a "
-                                       "main that realigns its stack for a double)");
+                                       ": the debugger cannot address it (optimised code)");
             modules.push_back(std::move(module));
         }
     }

@@ -122,6 +122,7 @@ enum Operation : std::uint8_t {
 };
 
 // i386 DWARF register numbers.
+constexpr unsigned kRegisterEsp = 4;
 constexpr unsigned kRegisterEbp = 5;
 constexpr unsigned kRegisterEdi = 7;
 

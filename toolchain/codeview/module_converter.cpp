@@ -291,14 +291,23 @@ void ModuleConverter::emitVariable(const Unit& unit, const Die& variable,
                              .finishSymbol());
             return;
         case Location::Kind::RegisterOffset:
-            if (location->registerNumber != kRegisterEbp)
-                break;
-            stream_->add(format::RecordWriter(format::S_BPREL32)
-                             .u32(static_cast<std::uint32_t>(location->offset))
-                             .u16(type)
-                             .name(name)
-                             .finishSymbol());
-            return;
+            if (location->registerNumber == kRegisterEbp) {
+                stream_->add(format::RecordWriter(format::S_BPREL32)
+                                 .u32(static_cast<std::uint32_t>(location->offset))
+                                 .u16(type)
+                                 .name(name)
+                                 .finishSymbol());
+                return;
+            }
+            if (location->registerNumber == kRegisterEsp) {
+                // A frame realigned for doubles (main's) keeps its locals at fixed
+                // offsets from ESP in the body, where EBP cannot reach them.
+                stream_->add(format::EncodeRegisterRelative(
+                    {static_cast<std::int32_t>(location->offset), type, format::CV_REG_ESP,
+                     std::string(name)}));
+                return;
+            }
+            break;
         case Location::Kind::Register:
             if (location->registerNumber > kRegisterEdi)
                 break;

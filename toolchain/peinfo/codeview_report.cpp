@@ -80,6 +80,12 @@ void writeSymbol(TypeNames& names, const cv::SourceModule* source, const cv::Sym
             out.line("    %s %s: [EBP%+d], %s", frame->offset > 0 ? "Parameter" : "Local",
                      frame->name.c_str(), frame->offset, names.name(frame->type).c_str());
         break;
+    case cv::S_REGREL32:
+        if (const auto relative = cv::DecodeRegisterRelative(record))
+            out.line("    Local %s: [%s%+d], %s", relative->name.c_str(),
+                     registerName(relative->registerNumber), relative->offset,
+                     names.name(relative->type).c_str());
+        break;
     case cv::S_REGISTER:
         if (const auto reg = cv::DecodeRegister(record))
             out.line("    Register variable %s: %s, %s", reg->name.c_str(),

@@ -1,0 +1,283 @@
+// The debugger in the running IDE on the sample project: F2 on a line of a
+// loop, F5 to that breakpoint with the file shown and the current-line mark in
+// the margin, F4 moving the mark, F8 into a user function and F9 back, Stop;
+// then, with lines inserted above the breakpoint, the next run stops at its
+// moved line. The marks are checked in the window's pixels.
+#include "base/commands/command_ids.h"
+#include "debugger/ui/edit_breakpoints_dialog.h"
+#include "debugger/ui/ide_debugger.h"
+#include "editor/text/document.h"
+#include "editor/text/edit_view.h"
+#include "editor/text/text_line.h"
+#include "editor/window/margin_marks.h"
+#include "frame/debugger_area.h"
+#include "frame/project_area.h"
+#include "frame/ui/main_frame.h"
+#include "platform/process.h"
+#include "project/build/build_runner.h"
+#include "project/settings/settings.h"
+#include "tests/frame/ide_fixture.h"
+#include "tests/support/scoped_environment.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace scrib::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLoopLine = 11; // greet(argv[i]); in the sample's main.c
+constexpr int kWait = 60000;
+
+class IdeDebuggerTest : public IdeTest {
+protected:
+    void SetUp() override {
+        fs::copy(DEBUGGER_SAMPLE_DIR, dir.file("hello"), fs::copy_options::recursive);
+        fs::create_directory(dir.file("hello/mox"));
+        // No terminal window for the program: it runs beside the test.
+        environment.unset("DISPLAY");
+        environment.unset("WAYLAND_DISPLAY");
+        startIde();
+        projects = std::make_unique<ProjectArea>(*ide);
+        area = std::make_unique<DebuggerArea>(*ide);
+        ASSERT_TRUE(projects->openProject(dir.file("hello/hello.prj")));
+        // With arguments the loop runs: once a name.
+        ideState().settings.debuggerArguments = "ann bob cid";
+        ide->openFileWindow(mainFile());
+        ui.answerYes(); // generate the makefile
+        key(Qt::Key_F9);
+        WaitForBuild();
+        QApplication::processEvents();
+        ASSERT_EQ(ideState().project.exitCode, 0) << "the sample project builds";
+    }
+
+    void TearDown() override {
+        area.reset();
+        projects.reset();
+    }
+
+    std::string mainFile() const { return dir.file("hello/main.c"); }
+    IdeDebugger& debugger() { return area->debugger(); }
+
+    // Sends a step key and waits for the stop it brings, shown with its mark;
+    // the line of the caret then.
+    int stepWith(Qt::Key stepKey) {
+        const std::uint32_t before = debugger().engine().lastStop()->address;
+        key(stepKey);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto stop = debugger().engine().lastStop();
+                return debugger().engine().stopped() && stop && stop->address != before &&
+                       executionLineIs(caret().first);
+            },
+            kWait))
+            << "no stop after the key";
+        QApplication::processEvents();
+        return caret().first;
+    }
+
+    int rowOf(int line) const {
+        EditView& view = window().view();
+        return line - view.document->lineNumberOf(view.topLine);
+    }
+
+    // The colour in the middle of the margin at a line's row.
+    QColor marginColour(int line) const {
+        auto* area = static_cast<QAbstractScrollArea*>(&window());
+        const QImage image = area->viewport()->grab().toImage();
+        const EditorLook& look = ide->editorLook();
+        const int y = rowOf(line) * look.lineHeight + look.lineHeight / 2;
+        return image.pixelColor(look.leftMargin / 2, y);
+    }
+
+    // The pixels of a line's row in a colour.
+    int pixelsInRow(int line, const QColor& colour) const {
+        auto* area = static_cast<QAbstractScrollArea*>(&window());
+        const QImage image = area->viewport()->grab().toImage();
+        const int height = ide->editorLook().lineHeight;
+        int count = 0;
+        for (int y = rowOf(line) * height; y < (rowOf(line) + 1) * height; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == colour ? 1 : 0;
+        return count;
+    }
+
+    bool executionLineIs(int line) const {
+        TextLine* record = window().view().document->lineAt(line);
+        return record->lineFlags & kLineExecution;
+    }
+
+    testing_support::ScopedEnvironment environment;
+    std::unique_ptr<ProjectArea> projects;
+    std::unique_ptr<DebuggerArea> area;
+};
+
+TEST_F(IdeDebuggerTest, BreakpointStepsAndRestartAfterAnEdit) {
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, kLoopLine);
+    key(Qt::Key_F2);
+    ASSERT_EQ(ideState().project.breakpoints.size(), 1u);
+    EXPECT_EQ(ideState().project.breakpoints[0].line, kLoopLine);
+    EXPECT_TRUE(window().view().document->lineAt(kLoopLine)->lineFlags & kLineBreakpoint);
+    EXPECT_FALSE(ide->debugging());
+    const QColor darkRed(0xC0, 0, 0);
+    // The keywords' colour too, but the loop's line has no keyword.
+    EXPECT_GT(pixelsInRow(kLoopLine, darkRed), 0) << "a breakpoint line is drawn in dark red";
+    EXPECT_EQ(pixelsInRow(kLoopLine - 2, darkRed), 0) << "greet(\"world\"); has no keyword";
+
+    // F5: the run stops at the breakpoint, not at main, with the mark there.
+    const auto waitForStopAt = [&](const std::string& file, int line) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return ide->activeEditorWindow() && window().view().document->name == file &&
+                       caret().first == line && executionLineIs(line);
+            },
+            kWait))
+            << "expected a stop at " << file << ":" << line << ", caret at " << caret().first;
+        QApplication::processEvents();
+    };
+    key(Qt::Key_F5);
+    EXPECT_TRUE(ide->debugging());
+    waitForStopAt(mainFile(), kLoopLine);
+    EXPECT_EQ(marginColour(kLoopLine), kExecutionMarkColour);
+
+    // F4 three times: through the loop's test and back, the mark following.
+    int line = kLoopLine;
+    for (int step = 0; step < 3; ++step) {
+        const int before = line;
+        line = stepWith(Qt::Key_F4);
+        EXPECT_TRUE(line == 10 || line == kLoopLine) << "after line " << before << ": " << line;
+        EXPECT_EQ(marginColour(line), kExecutionMarkColour);
+        if (line != kLoopLine) {
+            EXPECT_EQ(marginColour(kLoopLine), kBreakpointMarkColour)
+                << "the breakpoint keeps its mark";
+        }
+    }
+
+    // F8 on the call enters greet; F9 comes back to main.
+    for (int step = 0; caret().first != kLoopLine && step < 3; ++step)
+        stepWith(Qt::Key_F4);
+    ASSERT_EQ(caret().first, kLoopLine);
+    key(Qt::Key_F8);
+    waitForStopAt(dir.file("hello/greet.c"), 7);
+    EXPECT_EQ(marginColour(7), kExecutionMarkColour);
+    key(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window().view().document->name == mainFile() && executionLineIs(caret().first) &&
+                   debugger().engine().stopped();
+        },
+        kWait));
+
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+    QApplication::processEvents();
+    EXPECT_FALSE(executionLineIs(kLoopLine)) << "no current line after the run";
+
+    // Two lines inserted above the breakpoint move it; the next run stops there.
+    ide->openFileWindow(mainFile());
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 2);
+    key(Qt::Key_Home);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(ideState().project.breakpoints.size(), 1u);
+    EXPECT_EQ(ideState().project.breakpoints[0].line, kLoopLine + 2);
+    ide->dispatcher().dispatch(cmd::Save);
+    ui.answerYes(); // rebuild the out-of-date program
+    key(Qt::Key_F5);
+    waitForStopAt(mainFile(), kLoopLine + 2);
+    EXPECT_EQ(marginColour(kLoopLine + 2), kExecutionMarkColour);
+
+    // Edit breakpoints: the one erased there leaves the program too, so F5 runs
+    // through the loop's other turns to the end.
+    onNextDialog<EditBreakpointsDialog>([](EditBreakpointsDialog& dialog) {
+        ASSERT_EQ(dialog.list()->count(), 1);
+        EXPECT_EQ(dialog.list()->item(0)->text(), "{ main.c 13 }");
+        QTest::mouseClick(dialog.eraseButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.list()->count(), 0);
+        dialog.accept();
+    });
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::EditBreakpoints));
+    EXPECT_TRUE(ideState().project.breakpoints.empty());
+    EXPECT_FALSE(window().view().document->lineAt(kLoopLine + 2)->lineFlags & kLineBreakpoint);
+    key(Qt::Key_F5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait))
+        << "the run stopped again";
+    // The program's output (it has no terminal window here) joined the debug events.
+    const auto& events = debugger().events();
+    EXPECT_NE(std::ranges::find(events, "Hello, cid!"), events.end());
+    EXPECT_NE(std::ranges::find(events, "hello 1.0"), events.end());
+}
+
+// `scrib PROGRAM.exe ARGS` starts the debugger on that program: without a
+// project, it stops at main with the source shown and marked.
+TEST_F(IdeTest, AProgramNamedOnTheCommandLineStopsAtMain) {
+    testing_support::ScopedEnvironment environment;
+    environment.unset("DISPLAY"); // no terminal window for the program
+    environment.unset("WAYLAND_DISPLAY");
+    startIde();
+    DebuggerArea area(*ide);
+    const std::string program = std::string(DEBUGGER_PROGRAM_DIR) + "/loop.exe";
+    ASSERT_TRUE(ide->dispatcher().dispatch(CommandCall{cmd::StartDebugger, 0, program + " x y"}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto stop = area.debugger().engine().lastStop();
+            return stop && ide->activeEditorWindow() &&
+                   (window().view().document->lineAt(caret().first)->lineFlags & kLineExecution);
+        },
+        kWait));
+    EXPECT_TRUE(window().view().document->name.ends_with("/loop.c"))
+        << window().view().document->name;
+    EXPECT_EQ(area.debugger().engine().lastStop()->function, "_main");
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+}
+
+// Attaching to a program that runs in winrun (the IDE's -p option): Break
+// stops it in its loop with the source shown and marked.
+TEST_F(IdeTest, AttachedProgramStopsAtBreak) {
+    startIde();
+    DebuggerArea area(*ide);
+    platform::ProcessOptions options;
+    options.output = platform::StreamSpec::null();
+    const std::string program = std::string(DEBUGGER_PROGRAM_DIR) + "/dllcall.exe";
+    const char* root = std::getenv("SCRIB_ROOT");
+    ASSERT_NE(root, nullptr) << "SCRIB_ROOT names the build's root";
+    auto winrun =
+        platform::Process::start({std::string(root) + "/bin/winrun", program, "100000"}, options);
+    ASSERT_TRUE(winrun);
+    // winrun accepts a debugger once it listens; an earlier attempt ends at once.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!ide->debugging())
+                area.debugger().attach(static_cast<platform::debugapi::ProcessId>(winrun->pid()));
+            QTest::qWait(100);
+            return area.debugger().engine().state() == dbg::RunState::Running;
+        },
+        kWait));
+    QTest::qWait(300);
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::Break));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ide->activeEditorWindow() &&
+                   (window().view().document->lineAt(caret().first)->lineFlags & kLineExecution);
+        },
+        kWait));
+    EXPECT_TRUE(window().view().document->name.ends_with("/dllcall.c"));
+    EXPECT_EQ(caret().first, 24);
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+    winrun->wait(10000);
+    EXPECT_TRUE(winrun->hasEnded());
+}
+
+} // namespace
+} // namespace scrib::testing
