@@ -129,8 +129,6 @@ void LineSequence::apply(std::string_view script, ScriptForm form, bool crLf) {
     std::string_view line;
     std::vector<std::string_view> inserted;
     while (nextLine(line)) {
-        if (form == ScriptForm::Patch && !line.empty() && line.front() == '@')
-            break;
         const Command command = parseCommand(line);
         const auto at = [&](std::size_t originalLine) {
             return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(originalLine) + offset);

@@ -18,8 +18,8 @@ namespace scrib::cms {
 enum class ScriptForm {
     // As stored in an archive: "@" doubled in inserted lines.
     Archive,
-    // A patch script: plain lines; a line starting with "@" where a command is
-    // expected ends the commands.
+    // The commands of a patch script (without its "@" trailer, see
+    // FindPatchTrailer): plain lines.
     Patch
 };
 
