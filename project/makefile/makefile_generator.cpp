@@ -128,6 +128,10 @@ bool Generator::prepareMakeDirectory() {
     const std::string& makeDir = project_.make->makeDir;
     if (IsDirectory(makeDir))
         return true;
+    if (PathExists(makeDir)) {
+        ReportError(MessageFormat(Msg::MakeDirIsFile, makeDir));
+        return false;
+    }
     if (!AskYesNo(MessageFormat(Msg::MakeDirMissingCreate, makeDir)))
         return false;
     std::error_code error;
