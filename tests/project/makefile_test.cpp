@@ -523,6 +523,13 @@ TEST_F(MakefileTest, MissingMakeDirectoryIsOfferedForCreation) {
     script.answerYes();
     EXPECT_TRUE(GenerateMakefile(project));
     EXPECT_TRUE(IsFile(Src() + "/deep/out/Makefile"));
+
+    script.clear();
+    project.make->makeDir = Src() + "/a.c";
+    EXPECT_FALSE(GenerateMakefile(project));
+    EXPECT_TRUE(script.texts(Kind::YesNo).empty());
+    EXPECT_EQ(script.errors(), std::vector<std::string>{"The make directory " + Src() +
+                                                        "/a.c is a file, not a directory"});
 }
 
 TEST_F(MakefileTest, UnwritableMakefileFailsCleanly) {
