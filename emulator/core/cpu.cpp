@@ -326,7 +326,7 @@ Access Cpu::probeAccess(std::uint32_t eip, std::uint32_t page) {
     const bool written = step.kind == CpuStop::Kind::Interrupt &&
                          step.interrupt == kPageFaultVector && pageOf(faultAddress) == page;
     const bool touched = tables.touched(page);
-    tables.set(page, 1, protect);
+    tables.returnScratch(page, protect);
     restoreState(probeState_);
     setPageDirectory(tables.directory());
     if (written)
