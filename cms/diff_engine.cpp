@@ -132,8 +132,26 @@ std::string EditScriptText(std::span<const Change> changes, std::span<const std:
 }
 
 std::string MakeEditScript(std::span<const std::string_view> from,
-                           std::span<const std::string_view> to) {
-    return EditScriptText(DiffLines(from, to), to);
+                           std::span<const std::string_view> to, FinalLineEnds ends) {
+    if (ends.from && ends.to)
+        return EditScriptText(DiffLines(from, to), to);
+    // No line holds a LF: a last line without its line end is compared with one
+    // added, so that it differs from the same text with a line end.
+    std::vector<std::string_view> a(from.begin(), from.end()), b(to.begin(), to.end());
+    std::string unendedA, unendedB;
+    if (!ends.from && !a.empty())
+        a.back() = unendedA = std::string(a.back()) + '\n';
+    if (!ends.to && !b.empty())
+        b.back() = unendedB = std::string(b.back()) + '\n';
+    const std::vector<Change> changes = DiffLines(a, b);
+    std::string script = EditScriptText(changes, to);
+    const bool insertsLastLine =
+        !changes.empty() && changes.back().insertedCount > 0 &&
+        static_cast<std::size_t>(changes.back().firstInserted + changes.back().insertedCount - 1) ==
+            to.size();
+    if (!ends.to && insertsLastLine)
+        script.pop_back();
+    return script;
 }
 
 std::string DiffScript(std::span<const std::string_view> a, std::span<const std::string_view> b,

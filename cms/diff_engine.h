@@ -57,9 +57,17 @@ std::vector<Change> DiffLines(std::span<const std::string_view> a,
 // The edit script of `changes` (LF line ends), with the inserted lines taken from `b`.
 std::string EditScriptText(std::span<const Change> changes, std::span<const std::string_view> b);
 
-// The edit script that turns `from` into `to`, as Put stores it.
+// Whether the last line of each text ends with a line end.
+struct FinalLineEnds {
+    bool from = true;
+    bool to = true;
+};
+
+// The edit script that turns `from` into `to`, as Put stores it. A last line of
+// `to` without a line end is written without one, as RCS writes it, and a last
+// line counts as changed when only its line end differs.
 std::string MakeEditScript(std::span<const std::string_view> from,
-                           std::span<const std::string_view> to);
+                           std::span<const std::string_view> to, FinalLineEnds ends = {});
 
 // What DiffFiles writes for two texts (LF line ends): the edit script, with
 // kDiffPatchScript followed by "@" and the checksums of both (computed with the

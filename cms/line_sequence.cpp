@@ -69,7 +69,8 @@ constexpr std::size_t kBlockLines = 64;
 
 } // namespace
 
-LineSequence::LineSequence(const std::vector<std::string_view>& lines) {
+LineSequence::LineSequence(const std::vector<std::string_view>& lines, bool finalLineEnd)
+    : finalLineEnd_(finalLineEnd) {
     appendBlocks(lines);
 }
 
@@ -80,6 +81,7 @@ LineSequence LineSequence::fromEncoded(const EncodedText& text) {
     for (std::string_view& line : lines)
         line = sequence.lineView(line, ScriptForm::Archive);
     sequence.appendBlocks(lines);
+    sequence.finalLineEnd_ = text.encoded().empty() || text.encoded().back() == '\n';
     return sequence;
 }
 
@@ -111,10 +113,12 @@ void LineSequence::apply(std::string_view script, ScriptForm form, bool crLf) {
     std::size_t position = 0;
     block_ = 0;
     blockStart_ = 0;
+    bool lineEnded = true; // whether the line nextLine read had a line end
     auto nextLine = [&](std::string_view& line) {
         if (position >= script.size())
             return false;
         const std::size_t end = script.find('\n', position);
+        lineEnded = end != std::string_view::npos;
         const std::size_t stop = end == std::string_view::npos ? script.size() : end;
         line = script.substr(position, stop - position);
         if (crLf && end != std::string_view::npos && !line.empty() && line.back() == '\r')
@@ -125,8 +129,6 @@ void LineSequence::apply(std::string_view script, ScriptForm form, bool crLf) {
     std::string_view line;
     std::vector<std::string_view> inserted;
     while (nextLine(line)) {
-        if (form == ScriptForm::Patch && !line.empty() && line.front() == '@')
-            break;
         const Command command = parseCommand(line);
         const auto at = [&](std::size_t originalLine) {
             return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(originalLine) + offset);
@@ -135,6 +137,8 @@ void LineSequence::apply(std::string_view script, ScriptForm form, bool crLf) {
             if (command.line <= consumed || command.line > original || command.count == 0 ||
                 command.count > original - (command.line - 1))
                 Fail(Msg::CmsScriptBadRange);
+            if (at(command.line - 1) + command.count == size_)
+                finalLineEnd_ = true;
             deleteLines(at(command.line - 1), command.count);
             offset -= static_cast<std::ptrdiff_t>(command.count);
             consumed = command.line - 1 + command.count;
@@ -148,6 +152,8 @@ void LineSequence::apply(std::string_view script, ScriptForm form, bool crLf) {
                     Fail(Msg::CmsScriptEof);
                 inserted.push_back(lineView(text, form));
             }
+            if (at(command.line) == size_)
+                finalLineEnd_ = lineEnded;
             insertLines(at(command.line), inserted);
             offset += static_cast<std::ptrdiff_t>(command.count);
             consumed = command.line;

@@ -18,8 +18,8 @@ namespace scrib::cms {
 enum class ScriptForm {
     // As stored in an archive: "@" doubled in inserted lines.
     Archive,
-    // A patch script: plain lines; a line starting with "@" where a command is
-    // expected ends the commands.
+    // The commands of a patch script (without its "@" trailer, see
+    // FindPatchTrailer): plain lines.
     Patch
 };
 
@@ -27,7 +27,7 @@ class LineSequence {
 public:
     LineSequence() = default;
     // Views that the caller keeps alive as long as the sequence.
-    explicit LineSequence(const std::vector<std::string_view>& lines);
+    explicit LineSequence(const std::vector<std::string_view>& lines, bool finalLineEnd = true);
     // The whole text of an archive revision; the sequence keeps it alive.
     static LineSequence fromEncoded(const EncodedText& text);
 
@@ -39,6 +39,12 @@ public:
     void apply(const EncodedText& script);
 
     std::size_t size() const;
+    // Whether the last line ends with a line end (true for an empty text). A
+    // text stored without one keeps that through every script: a script's last
+    // inserted line may lack its line end too, as in RCS, and then gives the
+    // text its end when it is inserted there; deleting the last line gives the
+    // text the line end of the line before.
+    bool endsWithLineEnd() const { return finalLineEnd_ || size_ == 0; }
     std::vector<std::string_view> lines() const;
     template <typename Visit> void forEachLine(Visit visit) const {
         for (const std::vector<std::string_view>& block : blocks_)
@@ -57,6 +63,7 @@ private:
 
     std::vector<std::vector<std::string_view>> blocks_;
     std::size_t size_ = 0;
+    bool finalLineEnd_ = true;
     // The cursor: a block and the position of its first line.
     std::size_t block_ = 0;
     std::size_t blockStart_ = 0;

@@ -7,8 +7,8 @@
 #include "cms/line_sequence.h"
 #include "cms/text_file.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -16,25 +16,36 @@ namespace scrib::cms {
 
 namespace {
 
-struct Checksums {
-    long source = 0;
-    long result = 0;
-};
+// The line at `position` (without its LF); the position moves past it.
+bool nextLine(std::string_view text, std::size_t& position, std::string_view& line) {
+    if (position >= text.size())
+        return false;
+    const std::size_t end = std::min(text.find('\n', position), text.size());
+    line = text.substr(position, end - position);
+    position = end + 1;
+    return true;
+}
 
-// The two numbers after the "@" line at the end of the script; zeros when absent.
-Checksums readChecksums(std::string_view script) {
-    const std::size_t at = script.rfind("\n@");
-    if (at == std::string_view::npos && script.substr(0, 1) != "@")
-        return {};
-    std::string tail(script.substr(at == std::string_view::npos ? 1 : at + 2));
-    char* end = nullptr;
-    Checksums sums;
-    sums.source = std::strtol(tail.c_str(), &end, 10);
-    const char* rest = end;
-    sums.result = std::strtol(rest, &end, 10);
-    if (end == rest)
-        return {};
-    return sums;
+// A decimal number after optional blanks; `text` moves past it.
+std::optional<long> readNumber(std::string_view& text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    std::size_t digits = 0;
+    long value = 0;
+    while (digits < text.size() && digits < 10 && text[digits] >= '0' && text[digits] <= '9')
+        value = value * 10 + (text[digits++] - '0');
+    if (digits == 0 || (digits < text.size() && text[digits] >= '0' && text[digits] <= '9'))
+        return std::nullopt;
+    text.remove_prefix(digits);
+    return value;
+}
+
+// The count of an "a" command ("a12 3"); none when the line is no such command.
+std::optional<long> insertedCount(std::string_view command) {
+    command.remove_prefix(1);
+    if (!readNumber(command))
+        return std::nullopt;
+    return readNumber(command);
 }
 
 bool canCreate(const std::string& path) {
@@ -47,6 +58,32 @@ bool canCreate(const std::string& path) {
 }
 
 } // namespace
+
+std::optional<PatchTrailer> FindPatchTrailer(std::string_view script) {
+    std::size_t position = 0;
+    std::string_view line;
+    for (std::size_t start = 0; nextLine(script, position, line); start = position) {
+        if (line == "@") {
+            std::string_view sums = script.substr(std::min(position, script.size()));
+            const std::optional<long> source = readNumber(sums);
+            const std::optional<long> result = source ? readNumber(sums) : std::nullopt;
+            if (!result || sums.find_first_not_of(" \t\n") != std::string_view::npos)
+                return std::nullopt;
+            return PatchTrailer{start, *source, *result};
+        }
+        if (line.starts_with('d'))
+            continue;
+        if (!line.starts_with('a'))
+            return std::nullopt;
+        const std::optional<long> count = insertedCount(line);
+        if (!count)
+            return std::nullopt;
+        for (long k = 0; k < *count; ++k)
+            if (!nextLine(script, position, line))
+                return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 long LinesChecksum(std::span<const std::string_view> lines) {
     std::uint32_t rolling = 0x6A09E667u;
@@ -84,15 +121,19 @@ bool ApplyPatch(const std::string& script, const std::string& source, const std:
         ReportError(MessageFormat(Msg::CmsFileNotFound, source));
         return false;
     }
-    const std::string commands = FromCrLf(*scriptBytes);
-    const Checksums expected = readChecksums(commands);
-    if (expected.source != 0 && expected.source != LinesChecksum(sourceText->lines) &&
+    const std::string text = FromCrLf(*scriptBytes);
+    const std::optional<PatchTrailer> trailer = FindPatchTrailer(text);
+    const long expectedSource = trailer ? trailer->sourceChecksum : 0;
+    const long expectedResult = trailer ? trailer->resultChecksum : 0;
+    if (expectedSource != 0 && expectedSource != LinesChecksum(sourceText->lines) &&
         !AskYesNo(MessageText(Msg::CmsSourceCrcDiffers)))
         return false;
 
     LineSequence result(sourceText->lines);
     try {
-        result.apply(commands, ScriptForm::Patch);
+        const std::string_view commands = text;
+        result.apply(commands.substr(0, trailer ? trailer->commandsEnd : text.size()),
+                     ScriptForm::Patch);
     } catch (const CmsError& error) {
         ReportError(error.what());
         return false;
@@ -102,7 +143,7 @@ bool ApplyPatch(const std::string& script, const std::string& source, const std:
         ReportError(MessageFormat(Msg::CmsCannotOpenWorkingFile, output));
         return false;
     }
-    if (expected.result != 0 && expected.result != LinesChecksum(lines)) {
+    if (expectedResult != 0 && expectedResult != LinesChecksum(lines)) {
         ReportMessage(Msg::CmsResultCrcDiffers);
         return false;
     }

@@ -2,6 +2,7 @@
 // and of the result, and their application to a source file.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,18 @@ namespace scrib::cms {
 long LinesChecksum(std::span<const std::string_view> lines);
 // The checksum of a file; 0 when it cannot be read.
 long FileChecksum(const std::string& path);
+
+// The end of a patch script: a line "@" where a command is expected, then a
+// line of the two checksums (source, result) and nothing more. The commands are
+// walked as the applier walks them, inserted lines skipped by their count, so a
+// line of inserted text that starts with "@" is never taken for the trailer.
+// None for a plain edit script (or one the applier will refuse).
+struct PatchTrailer {
+    std::size_t commandsEnd; // where the "@" line starts
+    long sourceChecksum;
+    long resultChecksum;
+};
+std::optional<PatchTrailer> FindPatchTrailer(std::string_view script);
 
 // Applies a patch script to `source`, writing `output`; asks "Source file CRC
 // differs! Continue?" when the source is not the one the script was made from,

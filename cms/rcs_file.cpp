@@ -3,7 +3,6 @@
 #include "cms/cms_error.h"
 #include "cms/cms_messages.h"
 #include "cms/dotted_number.h"
-#include "cms/text_file.h"
 
 #include <cctype>
 #include <ctime>
@@ -310,9 +309,9 @@ std::string rcsString(std::string_view plain) {
 } // namespace
 
 Archive ImportRcs(std::string bytes, std::string_view name) {
-    // Read as a text file, as every archive is: a CR before a LF is a line end.
-    if (bytes.find('\r') != std::string::npos)
-        bytes = FromCrLf(bytes);
+    // Taken as it is: RCS gives back the bytes of its strings, carriage returns
+    // included, and the archive keeps them (a CR of a text written before the
+    // CR LF line end of the archive file is read back as part of the line).
     return RcsImporter(std::move(bytes), name).read();
 }
 

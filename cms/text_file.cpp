@@ -84,6 +84,7 @@ TextLines MakeTextLines(std::string bytes) {
     TextLines text;
     text.bytes = std::make_shared<const std::string>(std::move(bytes));
     text.lines = SplitLines(*text.bytes);
+    text.finalLineEnd = text.bytes->empty() || text.bytes->back() == '\n';
     return text;
 }
 
@@ -122,7 +123,7 @@ std::string ToCrLf(std::string_view text) {
     return result;
 }
 
-std::string JoinCrLf(std::span<const std::string_view> lines) {
+std::string JoinCrLf(std::span<const std::string_view> lines, bool finalLineEnd) {
     std::size_t size = 0;
     for (std::string_view line : lines)
         size += line.size() + 2;
@@ -132,6 +133,8 @@ std::string JoinCrLf(std::span<const std::string_view> lines) {
         result += line;
         result += "\r\n";
     }
+    if (!finalLineEnd && !lines.empty())
+        result.resize(result.size() - 2);
     return result;
 }
 

@@ -19,6 +19,7 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 struct TextLines {
     std::shared_ptr<const std::string> bytes;
     std::vector<std::string_view> lines;
+    bool finalLineEnd = true; // whether the last line ends with a line end
 };
 
 // The whole file, or nothing when it cannot be read.
@@ -47,7 +48,8 @@ TextLines MakeTextLines(std::string bytes);
 std::string FromCrLf(std::string_view text);
 std::string ToCrLf(std::string_view text);
 
-// The lines joined, each followed by CR LF, as a working file is written.
-std::string JoinCrLf(std::span<const std::string_view> lines);
+// The lines joined, each followed by CR LF, as a working file is written;
+// without `finalLineEnd` the last line has none.
+std::string JoinCrLf(std::span<const std::string_view> lines, bool finalLineEnd = true);
 
 } // namespace scrib::cms

@@ -20,6 +20,18 @@ unsigned decodeSix(char c) {
     return (static_cast<unsigned>(static_cast<unsigned char>(c)) - 32) & 63;
 }
 
+// Whether `content` has lines ended by CR LF and lines ended by a LF alone.
+bool hasMixedLineEnds(std::string_view content) {
+    bool crLf = false, lf = false;
+    for (std::size_t at = content.find('\n'); at != std::string_view::npos;
+         at = content.find('\n', at + 1)) {
+        (at > 0 && content[at - 1] == '\r' ? crLf : lf) = true;
+        if (crLf && lf)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsBinaryWorkingFile(std::string_view fileName, std::string_view content) {
@@ -34,7 +46,7 @@ bool IsBinaryWorkingFile(std::string_view fileName, std::string_view content) {
             kBinaryExtensions.end())
             return true;
     }
-    return content.find('\0') != std::string_view::npos;
+    return content.find('\0') != std::string_view::npos || hasMixedLineEnds(content);
 }
 
 std::string Uuencode(std::string_view bytes, std::string_view name) {

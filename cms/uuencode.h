@@ -9,8 +9,10 @@
 namespace scrib::cms {
 
 // True for the binary extensions (COM, EXE, LZH, GIF, BMP, CUR, ICO, RES, OBJ, O,
-// compared without case) and for any content holding a NUL byte, which a text
-// file cannot carry through an archive.
+// compared without case) and for content that a text cannot give back as it
+// came: a NUL byte, or line ends of both kinds (a text is written back with CR
+// LF alone). A text of LF line ends comes back with CR LF, as every text file
+// of the IDE is written; a CR not before a LF stays a character of its line.
 bool IsBinaryWorkingFile(std::string_view fileName, std::string_view content);
 
 // The traditional uuencode text with LF line ends ("\nbegin 0666 NAME\n", lines

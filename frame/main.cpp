@@ -14,7 +14,6 @@
 #include "frame/ui/main_frame.h"
 #include "platform/ipc/local_socket_channel.h"
 #include "platform/qt/qt_ui_services.h"
-#include "platform/registry.h"
 #include "project/headless/headless_build.h"
 #include "project/project_argument.h"
 #include "project/settings/settings.h"
@@ -70,10 +69,7 @@ int main(int argc, char* argv[]) {
 
     platform::QtUiServices ui;
     platform::setUi(&ui);
-    platform::Registry& store = platform::registry();
-    if (store.status() != platform::Registry::Status::Ok)
-        scrib::ReportError(
-            scrib::MessageFormat(scrib::Msg::SettingsStoreUnusable, store.path(), store.problem()));
+    scrib::ReportUnusableSettingsStore();
     scrib::LoadSettings();
 
     scrib::Ide ide({request.screenshotDirectory ? std::string() : channelAddress()});

@@ -79,9 +79,11 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    return !std::ranges::search(text, part, [](char x, char y) { return upper(x) == upper(y); })
-                .empty() ||
-           part.empty();
+    // std::search, not the ranges form: clang 14 cannot build ranges::subrange
+    // with libstdc++ 12, and the fuzz targets are built with clang.
+    const auto same = [](char x, char y) { return upper(x) == upper(y); };
+    return part.empty() ||
+           std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 std::string ToUpper(std::string text) {

@@ -13,8 +13,11 @@
 #include "project/settings/settings_keys.h"
 #include "project/settings/value_formats.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace scrib {
 
@@ -69,6 +72,113 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return text.str();
 }
 
+// The numbers and the counted lists of a project key, as the settings store
+// reads them (settings/settings_values.h, settings/project_data.cpp); '#' stands
+// for a number in the name.
+constexpr std::string_view kNumberValues[] = {
+    "CompilerFlags", "ProjectFlags", "FortranFlags", "EiffelFlags",  "PutOptions",
+    "GetOptions",    "FileOptions",  "LockOptions",  "UsersOptions", "Release#DescriptionLen",
+};
+struct CountedList {
+    std::string_view count;
+    std::string_view entry; // its last '#' is the entry's number, from 1
+};
+constexpr CountedList kCountedLists[] = {
+    {"PrjFiles", "File#"},
+    {"File#Dependencies", "File#Dependencies#"},
+    {"OpenFiles", "OpenFile#"},
+    {"NumberOfBreakpoints", "BreakPoint#"},
+    {"NrOfFileProcessors", "FileProcessor#"},
+    {"UserCount", "User#"},
+    {"ReleasesListLen", "Release#"},
+    {"Release#FileListLen", "Release#File#"},
+};
+
+// The numbers standing for the '#'s of `pattern` in `name` (letters compared
+// without case); none when the name does not have the pattern's form.
+std::optional<std::vector<std::string>> matchName(std::string_view pattern, std::string_view name) {
+    std::vector<std::string> numbers;
+    std::size_t at = 0;
+    for (char p : pattern) {
+        if (p == '#') {
+            const std::size_t start = at;
+            while (at < name.size() && name[at] >= '0' && name[at] <= '9')
+                ++at;
+            if (at == start)
+                return std::nullopt;
+            numbers.emplace_back(name.substr(start, at - start));
+        } else if (at >= name.size() || std::toupper(static_cast<unsigned char>(name[at])) !=
+                                            std::toupper(static_cast<unsigned char>(p))) {
+            return std::nullopt;
+        } else {
+            ++at;
+        }
+    }
+    if (at != name.size())
+        return std::nullopt;
+    return numbers;
+}
+
+// `pattern` with its '#'s replaced by `numbers` in order.
+std::string fillName(std::string_view pattern, const std::vector<std::string>& numbers) {
+    std::string name;
+    std::size_t next = 0;
+    for (char p : pattern)
+        name += p == '#' ? numbers.at(next++) : std::string(1, p);
+    return name;
+}
+
+// A value of the file with the line it stands on.
+struct ValueLine {
+    std::string_view name;
+    std::string_view text;
+    int line;
+    std::string_view lineText;
+};
+
+// The numbers must read as numbers, and a counted list must have every entry
+// it counts, so that nothing of the project is silently lost on the way into
+// the registry. False after the message naming the file and the line.
+bool valuesAreWhole(const std::vector<ValueLine>& values, std::string_view fileName) {
+    std::unordered_set<std::string> names;
+    for (const ValueLine& value : values)
+        names.insert(ToUpper(std::string(value.name)));
+    const std::string file(fileName);
+    for (const ValueLine& value : values) {
+        for (std::string_view number : kNumberValues) {
+            if (matchName(number, value.name) && !ParseDecimal(value.text)) {
+                ReportError(MessageFormat(Msg::ImportBadNumber, value.line, file,
+                                          std::string(value.name), std::string(value.lineText)));
+                return false;
+            }
+        }
+        for (const CountedList& list : kCountedLists) {
+            std::optional<std::vector<std::string>> numbers = matchName(list.count, value.name);
+            if (!numbers)
+                continue;
+            const std::optional<std::int32_t> count = ParseDecimal(value.text);
+            if (!count || *count < 0) {
+                ReportError(MessageFormat(Msg::ImportBadCount, value.line, file,
+                                          std::string(value.name), std::string(value.lineText)));
+                return false;
+            }
+            // Past the number of values in the file an entry is surely missing.
+            const std::size_t checked = std::min<std::size_t>(*count, values.size() + 1);
+            numbers->emplace_back();
+            for (std::size_t n = 1; n <= checked; ++n) {
+                numbers->back() = std::to_string(n);
+                const std::string entry = fillName(list.entry, *numbers);
+                if (!names.contains(ToUpper(entry))) {
+                    ReportError(MessageFormat(Msg::ImportMissingEntry, value.line, file,
+                                              std::string(value.name), *count, entry));
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 bool writeProjectKey(const ProjectFile& file, const ProjectValues& values) {
     platform::RegKey user = platform::registry().currentUser();
     user.deleteKey(file.keyPath);
@@ -114,6 +224,7 @@ std::optional<ProjectFile> ParseProjectFile(std::string_view text, std::string_v
         ReportError(MessageFormat(Msg::ImportBadKey, file.keyPath));
         return std::nullopt;
     }
+    std::vector<ValueLine> values;
     for (std::size_t n = 2; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
         const auto nameEnd = line.find_first_of(" \t");
@@ -124,11 +235,15 @@ std::optional<ProjectFile> ParseProjectFile(std::string_view text, std::string_v
                                       std::string(fileName), std::string(line)));
             return std::nullopt;
         }
-        file.values.emplace_back(std::string(line.substr(0, nameEnd)),
-                                 valueStart == std::string_view::npos
-                                     ? std::string()
-                                     : std::string(line.substr(valueStart)));
+        values.push_back(
+            {line.substr(0, nameEnd),
+             valueStart == std::string_view::npos ? std::string_view() : line.substr(valueStart),
+             static_cast<int>(n + 1), line});
     }
+    if (!valuesAreWhole(values, fileName))
+        return std::nullopt;
+    for (const ValueLine& value : values)
+        file.values.emplace_back(std::string(value.name), std::string(value.text));
     return file;
 }
 

@@ -23,8 +23,10 @@ struct ProjectFile {
 std::string FormatProjectFile(std::string_view keyPath, const ProjectValues& values);
 
 // The whole file checked before anything is written: the header, a key path
-// naming a project under Software\mox\Scrib, and lines of a blank-free name,
-// blanks or tabs and the value. None, after the message naming the problem.
+// naming a project under Software\mox\Scrib, lines of a blank-free name,
+// blanks or tabs and the value, numbers where the project has numbers, and every
+// entry of a counted list (PrjFiles 2 needs File1 and File2). None, after the
+// message naming the file, the line and the problem.
 std::optional<ProjectFile> ParseProjectFile(std::string_view text, std::string_view fileName);
 // The file at `path` read and parsed; none, after the message, when it cannot be
 // read or is malformed.

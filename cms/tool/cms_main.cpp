@@ -84,9 +84,11 @@ int catCommand(std::span<char*> args) {
         ResolveRevision(archive, revision == arguments->options.end() ? "" : revision->second);
     const LineSequence revisionText = RevisionLines(archive, number);
     if (!archive.binary) {
-        revisionText.forEachLine([](std::string_view line) {
+        std::size_t linesLeft = revisionText.size();
+        revisionText.forEachLine([&](std::string_view line) {
             writeOut(line);
-            writeOut("\r\n");
+            if (--linesLeft > 0 || revisionText.endsWithLineEnd())
+                writeOut("\r\n");
         });
         return kSuccess;
     }

@@ -4,9 +4,9 @@
 //
 // The program gets PROGRAM and the ARGUMENTs as its command line (or TEXT as it
 // stands), this process's standard streams as its console, and its exit code
-// becomes winrun's. With --debug-connect it starts under the control of the
-// debugger listening on SOCKET; otherwise a debugger may attach to it by this
-// process's id.
+// becomes winrun's (see the help text for codes above 255). With --debug-connect
+// it starts under the control of the debugger listening on SOCKET; otherwise a
+// debugger may attach to it by this process's id.
 #include "emulator/api/libraries.h"
 #include "emulator/core/process.h"
 #include "emulator/host/attach_listener.h"
@@ -39,9 +39,28 @@ struct Options {
     std::vector<std::string> program; // the program and its arguments
 };
 
+constexpr const char* kUsage =
+    "usage: winrun [--pause] [--command-line TEXT] [--debug-connect SOCKET] PROGRAM "
+    "[ARGUMENT...]\n";
+
+constexpr const char* kHelp =
+    "Runs a 32-bit Windows console program in the emulator.\n"
+    "\n"
+    "  --pause               wait for Enter when the program has ended\n"
+    "  --command-line TEXT   the program's command line, instead of PROGRAM ARGUMENT...\n"
+    "  --debug-connect SOCKET  start under the debugger listening on SOCKET\n"
+    "\n"
+    "Exit status: the program's exit code when it is 0 to 255. A Windows exit code is\n"
+    "32 bits and an exit status 8: a larger code (or a negative one) gives its low byte,\n"
+    "or 255 when that byte is 0, and winrun says so on standard error. 126: the\n"
+    "program cannot be run.\n";
+
 void usage() {
-    std::cerr << "usage: winrun [--pause] [--command-line TEXT] [--debug-connect SOCKET] PROGRAM "
-                 "[ARGUMENT...]\n";
+    std::cerr << kUsage;
+}
+
+bool wantsHelp(int argc, char** argv) {
+    return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -64,11 +83,16 @@ bool parse(int argc, char** argv, Options& options) {
 }
 
 // A Linux exit status for the program's 32-bit exit code: its low byte, but never
-// 0 for a code that is not 0.
+// 0 for a code that is not 0. A code that does not fit is told on standard error.
 int exitStatus(std::uint32_t code) {
-    if (code == 0)
-        return 0;
-    return (code & 0xFF) ? static_cast<int>(code & 0xFF) : 255;
+    if (code <= 0xFF)
+        return static_cast<int>(code);
+    const int status = (code & 0xFF) ? static_cast<int>(code & 0xFF) : 255;
+    std::cerr << "winrun: the exit code " << code;
+    if (static_cast<std::int32_t>(code) < 0)
+        std::cerr << " (" << static_cast<std::int32_t>(code) << ")";
+    std::cerr << " does not fit an exit status; winrun exits with " << status << "\n";
+    return status;
 }
 
 void waitForEnter() {
@@ -96,6 +120,10 @@ int connectTo(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (wantsHelp(argc, argv)) {
+        std::cout << kUsage << "\n" << kHelp;
+        return 0;
+    }
     Options options;
     if (!parse(argc, argv, options)) {
         usage();

@@ -3,12 +3,14 @@
 #include "base/report.h"
 #include "platform/process.h"
 #include "project/build/build_state.h"
+#include "project/build/make_directory_lock.h"
 #include "project/project_messages.h"
 #include "project/project_paths.h"
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 namespace scrib {
 
@@ -51,11 +53,19 @@ void waitWithStop(platform::Process& process) {
 BuildResult RunBuildJob(const BuildJob& job) {
     BuildResult result;
     result.errorFile = job.errorFile;
-    std::remove(job.errorFile.c_str());
     if (!job.eiffel && !IsDirectory(job.makeDir)) {
-        ReportError(MessageFormat(Msg::MakeDirectoryMissing, job.makeDir));
+        std::remove(job.errorFile.c_str());
+        ReportError(MessageFormat(
+            PathExists(job.makeDir) ? Msg::MakeDirIsFile : Msg::MakeDirectoryMissing, job.makeDir));
         return result;
     }
+    std::optional<MakeDirectoryLock> lock;
+    if (!job.eiffel) {
+        lock.emplace(job.makeDir, [] { return takeStopRequest(); });
+        if (lock->gaveUp())
+            return result;
+    }
+    std::remove(job.errorFile.c_str());
     result.errorFile = openDiagnosticsFile(job);
     if (result.errorFile.empty())
         return result;

@@ -27,7 +27,9 @@ struct BuildResult {
 };
 
 // Deletes the old diagnostics, runs the command in the working directory, waits,
-// and reads the diagnostics. Errors are reported as they happen.
+// and reads the diagnostics, holding the make directory's lock throughout (a
+// stop request given while another build holds it ends the wait, and nothing
+// runs). Errors are reported as they happen.
 BuildResult RunBuildJob(const BuildJob& job);
 
 } // namespace scrib

@@ -128,11 +128,17 @@ bool StartBuild() {
     if (!host.checkModifiedFiles())
         return false;
     Project& project = ideState().project;
-    if (!IsEiffelProject(project) && project.make && !project.make->makeDir.empty() &&
-        !hasMakefile(project.make->makeDir)) {
-        if (!AskYesNo(MessageText(Msg::GenerateMissingMakefile)) || !GenerateMakefile(project))
+    if (!IsEiffelProject(project) && project.make && !project.make->makeDir.empty()) {
+        const std::string& makeDir = project.make->makeDir;
+        if (PathExists(makeDir) && !IsDirectory(makeDir)) {
+            ReportError(MessageFormat(Msg::MakeDirIsFile, makeDir));
             return false;
-        SaveProjectData(kProjectFilesPart);
+        }
+        if (!hasMakefile(makeDir)) {
+            if (!AskYesNo(MessageText(Msg::GenerateMissingMakefile)) || !GenerateMakefile(project))
+                return false;
+            SaveProjectData(kProjectFilesPart);
+        }
     }
     SaveSettings();
     project.exitCode = -1;

@@ -47,6 +47,7 @@ void saveProject() {
 }
 
 int run(const std::string& command, const std::string& argument) {
+    ReportUnusableSettingsStore();
     if (!loadProjectList() || !ReadCompilerRoot())
         return kFailure;
     const auto name = ProjectOfArgument(argument);

@@ -8,13 +8,38 @@
 #include "project/settings/settings.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace scrib {
 
+namespace {
+
+// A new directory only this process uses; empty when none can be made.
+std::string makePrivateDirectory() {
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error)
+        return {};
+    std::string pattern = (temporary / "scrib-dependencies-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+} // namespace
+
 DependencyScanner::DependencyScanner(std::vector<std::string> includeDirectories,
-                                     std::string scratchFile)
-    : includeDirectories_(std::move(includeDirectories)), scratchFile_(std::move(scratchFile)) {}
+                                     const std::string& fallbackDirectory)
+    : includeDirectories_(std::move(includeDirectories)), privateDirectory_(makePrivateDirectory()),
+      scratchFile_(JoinPath(privateDirectory_.empty() ? fallbackDirectory : privateDirectory_,
+                            kScratchName)) {}
+
+DependencyScanner::~DependencyScanner() {
+    if (privateDirectory_.empty())
+        return;
+    std::error_code error;
+    std::filesystem::remove_all(privateDirectory_, error);
+}
 
 // Each path is one argument, quoted when it holds a blank: a directory such as
 // "inc -Fo/some/file" must not become an option of its own.

@@ -1,8 +1,8 @@
 #include "project/makefile/file_kind.h"
 
+#include "project/makefile/makefile_words.h"
 #include "project/project_paths.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -32,9 +32,7 @@ std::string ObjectName(std::string_view file) {
 }
 
 std::string DependencyMacro(std::string_view file) {
-    std::string macro = ToUpper(std::string(FileNameOf(file)));
-    std::ranges::replace(macro, '.', '_');
-    return macro;
+    return MakeVariableName(FileNameOf(file));
 }
 
 } // namespace scrib

@@ -23,7 +23,7 @@ FileKind KindOfFile(std::string_view name);
 // The object of a source: its name without directory, with extension "obj".
 std::string ObjectName(std::string_view file);
 // The macro holding a file's dependencies: the name without directory, every
-// '.' made '_', in upper case (main.c gives MAIN_C).
+// '.' made '_', in upper case (main.c gives MAIN_C); see MakeVariableName.
 std::string DependencyMacro(std::string_view file);
 
 } // namespace scrib

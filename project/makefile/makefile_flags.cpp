@@ -1,5 +1,6 @@
 #include "project/makefile/makefile_flags.h"
 
+#include "project/makefile/makefile_words.h"
 #include "project/project_paths.h"
 
 #include <array>
@@ -41,7 +42,7 @@ std::string CompilerFlagsText(const Project& project) {
     namespace F = CompilerFlags;
     std::string text;
     for (const std::string& directory : IncludeDirectories(project.includes))
-        text += "-I" + directory + ' ';
+        text += InAssignment(RecipeOption("-I" + directory)) + ' ';
     for (const std::string& definition : SplitDefinitions(project.defines))
         text += "-D" + definition + ' ';
 
@@ -91,7 +92,7 @@ std::string LinkOptionsText(const Project& project) {
     if (flags & F::DynamicLibrary) {
         text += " -dll";
         if (!project.dllEntry.empty() && project.dllEntry != "LibMain")
-            text += " -entry " + project.dllEntry;
+            text += " -entry " + RecipeOption(project.dllEntry);
     } else if (flags & F::ConsoleApplication) {
         text += " -subsystem console";
     } else {
@@ -99,7 +100,7 @@ std::string LinkOptionsText(const Project& project) {
     }
     if ((flags & F::MapFile) && !ExtensionOf(project.outputName).empty()) {
         const std::string& name = project.outputName;
-        text += " -map " + name.substr(0, name.rfind('.')) + ".map";
+        text += " -map " + RecipeWord(name.substr(0, name.rfind('.')) + ".map");
     }
     if (!project.linkerArgs.empty())
         text += ' ' + project.linkerArgs;

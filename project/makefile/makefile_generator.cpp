@@ -7,6 +7,7 @@
 #include "project/makefile/file_kind.h"
 #include "project/makefile/file_processors.h"
 #include "project/makefile/makefile_flags.h"
+#include "project/makefile/makefile_words.h"
 #include "project/notify.h"
 #include "project/project_defaults.h"
 #include "project/project_dialogs.h"
@@ -54,14 +55,19 @@ public:
 
 private:
     void completeDefaults();
+    void completeOutputName();
+    bool namesAreWritable();
+    bool writable(std::string_view name);
     bool prepareMakeDirectory();
     bool keepHandWrittenMakefile();
     bool writeObjectList();
     void addFortranLibrary();
     void writeTarget();
-    void writeRules();
-    void writeRule(const std::string& file);
-    void writeDependencies(const std::string& macro, const std::string& source);
+    std::string objectsInRecipe() const;
+    std::string librariesText() const;
+    bool writeRules();
+    bool writeRule(const std::string& file);
+    bool writeDependencies(const std::string& macro, const std::string& source);
     bool writeFile();
 
     std::string sourcePath(const std::string& file) const {
@@ -76,6 +82,8 @@ private:
     bool hasFortran_ = false;
     // The one resource of the project: the first .rc or .res file.
     std::optional<std::string> resource_;
+    // The entries of OBJS, as files.
+    std::vector<std::string> objects_;
     std::optional<DependencyScanner> scanner_;
 };
 
@@ -90,6 +98,28 @@ void Generator::completeDefaults() {
         ReportError(MessageFormat(Msg::SourcesInCompilerBin, project_.sourcesDir));
 }
 
+bool Generator::writable(std::string_view name) {
+    if (MakefileCanName(name))
+        return true;
+    ReportError(MessageFormat(Msg::NameNotInMakefile, std::string(name)));
+    return false;
+}
+
+// Every name of the project that goes into the makefile; a dependency's name
+// is checked where the compiler lists it, a file processor's where its rule is
+// written.
+bool Generator::namesAreWritable() {
+    std::vector<std::string> names = {root_,
+                                      project_.sourcesDir,
+                                      project_.includes,
+                                      project_.libraries,
+                                      project_.outputName,
+                                      project_.dllEntry};
+    for (const std::string& file : project_.files)
+        names.push_back(sourcePath(file));
+    return std::ranges::all_of(names, [this](const std::string& name) { return writable(name); });
+}
+
 bool Generator::prepareMakeDirectory() {
     if (!project_.make && !SetDefaultMakeSettings(project_))
         return false;
@@ -98,6 +128,10 @@ bool Generator::prepareMakeDirectory() {
     const std::string& makeDir = project_.make->makeDir;
     if (IsDirectory(makeDir))
         return true;
+    if (PathExists(makeDir)) {
+        ReportError(MessageFormat(Msg::MakeDirIsFile, makeDir));
+        return false;
+    }
     if (!AskYesNo(MessageFormat(Msg::MakeDirMissingCreate, makeDir)))
         return false;
     std::error_code error;
@@ -169,7 +203,8 @@ bool Generator::writeObjectList() {
         }
         if (entry.empty())
             continue;
-        text_ << "\t" << entry << (i + 1 == files.size() ? "\n" : " \\\n");
+        objects_.push_back(entry);
+        text_ << "\t" << MakeListEntry(entry) << (i + 1 == files.size() ? "\n" : " \\\n");
     }
     return true;
 }
@@ -186,7 +221,7 @@ void Generator::addFortranLibrary() {
     libraries += "libf77.lib";
 }
 
-void Generator::writeTarget() {
+void Generator::completeOutputName() {
     std::string& output = project_.outputName;
     if (output.empty()) {
         output = std::string(FileNameOf(project_.name));
@@ -195,35 +230,77 @@ void Generator::writeTarget() {
     } else if (FileNameOf(output).find('.') == std::string_view::npos) {
         output += OutputExtension(project_.compilerFlags);
     }
+}
+
+// $(OBJS), unless a name in it needs other quoting in a recipe than in the
+// list: then the objects themselves, each quoted for the shell.
+std::string Generator::objectsInRecipe() const {
+    const bool listFormServes = std::ranges::all_of(objects_, [](const std::string& object) {
+        return MakeListEntry(object) == RecipeWord(object);
+    });
+    if (listFormServes)
+        return "$(OBJS)";
+    std::string words;
+    for (const std::string& object : objects_)
+        words += (words.empty() ? "" : " ") + RecipeWord(object);
+    return words;
+}
+
+// The project's libraries, each quoted for the shell as it needs, the blanks
+// between them as they are.
+std::string Generator::librariesText() const {
+    std::string text;
+    std::string_view rest = project_.libraries;
+    while (!rest.empty()) {
+        const std::size_t blanks = std::min(rest.find_first_not_of(' '), rest.size());
+        text.append(rest.substr(0, blanks));
+        rest.remove_prefix(blanks);
+        const std::size_t word = std::min(rest.find(' '), rest.size());
+        if (word > 0)
+            text += InAssignment(RecipeOption(rest.substr(0, word)));
+        rest.remove_prefix(word);
+    }
+    return text;
+}
+
+void Generator::writeTarget() {
+    const std::string& output = project_.outputName;
     if (project_.compilerFlags & CompilerFlags::StaticLibrary) {
         const std::string library =
             output.substr(0, output.size() - ExtensionOf(output).size() - 1) + ".lib";
-        text_ << "\n" << library << ":\t$(OBJS) Makefile\n";
-        text_ << "\t" << root_ << "/bin/moxlib /OUT:" << library << " $(OBJS)\n";
+        text_ << "\n" << MakeTarget(library) << ":\t$(OBJS) Makefile\n";
+        text_ << "\t" << RecipeWord(root_ + "/bin/moxlib") << " " << RecipeOption("/OUT:" + library)
+              << " " << objectsInRecipe() << "\n";
         return;
     }
-    text_ << "\n" << output << ":\t$(OBJS) Makefile\n";
+    text_ << "\n" << MakeTarget(output) << ":\t$(OBJS) Makefile\n";
     const bool windows = !(project_.compilerFlags &
                            (CompilerFlags::DynamicLibrary | CompilerFlags::ConsoleApplication));
     if (windows && !resource_)
         ShowInformation(MessageText(Msg::WindowsWithoutResources));
-    text_ << "\t$(LINKER) " << LinkOptionsText(project_) << " -o " << output
-          << " $(OBJS) $(LIBS)\n";
+    text_ << "\t$(LINKER) " << LinkOptionsText(project_) << " -o " << RecipeWord(output) << " "
+          << objectsInRecipe() << " $(LIBS)\n";
 }
 
-void Generator::writeDependencies(const std::string& macro, const std::string& source) {
+bool Generator::writeDependencies(const std::string& macro, const std::string& source) {
     text_ << macro << "=\\\n";
-    for (const std::string& line : scanner_->dependenciesOf(source))
-        text_ << "\t" << line << "\\\n";
+    for (const std::string& line : scanner_->dependenciesOf(source)) {
+        if (!writable(line))
+            return false;
+        text_ << "\t" << MakeListEntry(line) << "\\\n";
+    }
     text_ << "\n";
+    return true;
 }
 
-void Generator::writeRule(const std::string& file) {
+bool Generator::writeRule(const std::string& file) {
     const std::string source = sourcePath(file);
     if (const FileProcessor* processor = FindFileProcessor(project_, file)) {
-        text_ << processor->outputFile << ":\t" << processor->inputFile << "\n\t"
-              << processor->commandLine << "\n";
-        return;
+        if (!writable(processor->outputFile) || !writable(processor->inputFile))
+            return false;
+        text_ << MakeTarget(processor->outputFile) << ":\t"
+              << MakePrerequisite(processor->inputFile) << "\n\t" << processor->commandLine << "\n";
+        return true;
     }
     const std::string macro = DependencyMacro(file);
     switch (KindOfFile(file)) {
@@ -231,51 +308,57 @@ void Generator::writeRule(const std::string& file) {
     case FileKind::Object:
     case FileKind::CompiledResource:
     case FileKind::Definition:
-        return;
+        return true;
     case FileKind::Assembler:
-        text_ << "\n" << ObjectName(file) << ": " << source << "\n";
-        text_ << "\t$(CC) -c $(CFLAGS) " << source << "\n";
-        return;
+        text_ << "\n" << MakeTarget(ObjectName(file)) << ": " << MakePrerequisite(source) << "\n";
+        text_ << "\t$(CC) -c $(CFLAGS) " << RecipeWord(source) << "\n";
+        return true;
     case FileKind::Fortran:
-        text_ << "\n" << ObjectName(file) << ": " << source << "\n";
-        text_ << "\t$(F2C) $(FFLAGS) " << source << "\n";
-        return;
+        text_ << "\n" << MakeTarget(ObjectName(file)) << ": " << MakePrerequisite(source) << "\n";
+        text_ << "\t$(F2C) $(FFLAGS) " << RecipeWord(source) << "\n";
+        return true;
     case FileKind::ResourceScript: {
         if (resource_ != file)
-            return;
+            return true;
         const std::string compiled = WithExtension(file, "res");
         text_ << "\n# Build " << compiled << "\n";
-        writeDependencies(macro, source);
-        text_ << compiled << ":\t$(" << macro << ") " << source << "\n";
-        text_ << "\tmrc -I" << project_.sourcesDir << " ";
+        if (!writeDependencies(macro, source))
+            return false;
+        text_ << MakeTarget(compiled) << ":\t$(" << macro << ") " << MakePrerequisite(source)
+              << "\n";
+        text_ << "\tmrc " << RecipeOption("-I" + project_.sourcesDir) << " ";
         for (const std::string& directory : IncludeDirectories(project_.includes))
-            text_ << "-I" << directory << " ";
-        text_ << " " << source << "\n";
-        return;
+            text_ << RecipeOption("-I" + directory) << " ";
+        text_ << " " << RecipeWord(source) << "\n";
+        return true;
     }
     case FileKind::CSource:
     case FileKind::Other:
         text_ << "\n# Build " << FileNameOf(file) << "\n";
-        writeDependencies(macro, source);
-        text_ << ObjectName(file) << ": $(" << macro << ") " << source << "\n";
-        text_ << "\t$(CC) -c $(CFLAGS) " << source << "\n";
-        return;
+        if (!writeDependencies(macro, source))
+            return false;
+        text_ << MakeTarget(ObjectName(file)) << ": $(" << macro << ") " << MakePrerequisite(source)
+              << "\n";
+        text_ << "\t$(CC) -c $(CFLAGS) " << RecipeWord(source) << "\n";
+        return true;
     }
+    return true;
 }
 
-void Generator::writeRules() {
+bool Generator::writeRules() {
     constexpr int kPendingEventsPerFile = 15;
     const auto progress =
         projectDialogs().showProgress(MessageFormat(Msg::BuildingMakefile, project_.name),
                                       static_cast<int>(project_.files.size()));
-    scanner_.emplace(IncludeDirectories(project_.includes),
-                     project_.make->makeDir + '/' + DependencyScanner::kScratchName);
+    scanner_.emplace(IncludeDirectories(project_.includes), project_.make->makeDir);
     for (const std::string& file : project_.files) {
         for (int i = 0; i < kPendingEventsPerFile; ++i)
             host_.processEvents();
         progress->step(MessageFormat(Msg::ProcessingFile, file));
-        writeRule(file);
+        if (!writeRule(file))
+            return false;
     }
+    return true;
 }
 
 bool Generator::writeFile() {
@@ -298,23 +381,27 @@ bool Generator::run() {
     hasFortran_ = std::ranges::any_of(project_.files, [](const std::string& file) {
         return KindOfFile(file) == FileKind::Fortran;
     });
+    completeOutputName();
+    if (!namesAreWritable())
+        return false;
     host_.closeEditor(makefilePath());
     if (!keepHandWrittenMakefile())
         return false;
 
     text_ << "# Scrib Makefile for project " << project_.name << "\n";
     text_ << "CFLAGS=" << CompilerFlagsText(project_) << "\n";
-    text_ << "CC=" << root_ << "/bin/mox.exe\n";
-    text_ << "LINKER=" << root_ << "/bin/moxlnk.exe\n";
+    text_ << "CC=" << InAssignment(RecipeWord(root_ + "/bin/mox.exe")) << "\n";
+    text_ << "LINKER=" << InAssignment(RecipeWord(root_ + "/bin/moxlnk.exe")) << "\n";
     if (!writeObjectList())
         return false;
     if (hasFortran_) {
         addFortranLibrary();
         text_ << "\nFFLAGS=" << FortranFlagsText(project_.fortranFlags) << "\n";
     }
-    text_ << "\nLIBS=" << project_.libraries << "\n";
+    text_ << "\nLIBS=" << librariesText() << "\n";
     writeTarget();
-    writeRules();
+    if (!writeRules())
+        return false;
     text_ << "\n";
     return writeFile();
 }

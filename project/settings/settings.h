@@ -25,6 +25,11 @@ struct IdeState {
 
 IdeState& ideState();
 
+// Tells the user, once, when the settings file is damaged or cannot be opened:
+// the program then runs on defaults and leaves the file alone. Every program
+// that reads the settings calls it first, the IDE and the runs without windows.
+void ReportUnusableSettingsStore();
+
 // Start-up: the global settings with their groups, the compiler root, the list of
 // projects (the subkeys of the IDE key), the editor windows to reopen, and the
 // project that was open at exit, whose values go into ideState().project.

@@ -34,9 +34,39 @@ TEST(EditScript, CommandsUseOriginalLineNumbers) {
 TEST(EditScript, ArchiveFormUndoublesAtSigns) {
     EXPECT_EQ(applied(kFive, "d1 5\na5 2\n@@\nmail@@home\n"),
               (std::vector<std::string>{"@", "mail@home"}));
-    // A patch script's lines are plain; an "@" line where a command is expected ends it.
-    EXPECT_EQ(applied(kFive, "d1 5\na5 1\n@@\n@\n  12   34\n", ScriptForm::Patch),
+    // A patch script's lines are plain.
+    EXPECT_EQ(applied(kFive, "d1 5\na5 1\n@@\n", ScriptForm::Patch),
               (std::vector<std::string>{"@@"}));
+}
+
+// A text's last line end goes with whichever line ends it: a script may insert
+// a last line without one, and deleting the last line gives the text the end of
+// the line before.
+TEST(EditScript, LastLineEndFollowsTheLastLine) {
+    struct Case {
+        bool sourceEnds;
+        const char* script;
+        std::vector<std::string> lines;
+        bool ends;
+    };
+    const Case cases[] = {
+        {true, "a2 1\nx", {"1", "2", "x"}, false},
+        {true, "a0 1\nx", {"x", "1", "2"}, true},
+        {false, "d2 1\n", {"1"}, true},
+        {false, "d1 1\n", {"2"}, false},
+        {false, "a1 1\nx\n", {"1", "x", "2"}, false},
+        {false, "d2 1\na2 1\ny", {"1", "y"}, false},
+        {false, "d2 1\na2 1\ny\n", {"1", "y"}, true},
+        {true, "d1 2\n", {}, true},
+    };
+    const std::vector<std::string> source = {"1", "2"};
+    for (const Case& c : cases) {
+        LineSequence text(views(source), c.sourceEnds);
+        text.apply(c.script, ScriptForm::Archive);
+        const std::vector<std::string_view> lines = text.lines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.lines) << c.script;
+        EXPECT_EQ(text.endsWithLineEnd(), c.ends) << c.script;
+    }
 }
 
 struct BadScript {

@@ -89,6 +89,48 @@ TEST_F(PatchTest, FailuresAreReportedAndWriteNothing) {
     EXPECT_EQ(ReadFile(dir_.file("o4")), "a\r\nb\r\n");
 }
 
+// Only an "@" line where a command is due, followed by the two checksums and
+// nothing else, ends a patch script; inserted text may start with "@".
+TEST(PatchTrailer, IsFoundWhereACommandIsDue) {
+    struct Case {
+        const char* script;
+        std::optional<PatchTrailer> trailer;
+    };
+    const Case cases[] = {
+        {"d1 1\n@\n        12         34\n", PatchTrailer{5, 12, 34}},
+        {"a0 2\n@ 5 7\nx\n@\n 1 2\n", PatchTrailer{13, 1, 2}},
+        {"@\n1 2", PatchTrailer{0, 1, 2}},
+        {"a0 1\n@ 5 7\n", std::nullopt},
+        {"a1 2\n@3\n4\n", std::nullopt},
+        {"a1 1\n@\n3 4\n", std::nullopt},
+        {"d1 1\n@\n3\n", std::nullopt},
+        {"d1 1\n@\n3 4\nd2 1\n", std::nullopt},
+        {"d1 1\n@\n3 4 5\n", std::nullopt},
+        {"x1 1\n@\n3 4\n", std::nullopt},
+        {"a1 9\nshort\n@\n3 4\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PatchTrailer> found = FindPatchTrailer(c.script);
+        ASSERT_EQ(found.has_value(), c.trailer.has_value()) << c.script;
+        if (found) {
+            EXPECT_EQ(found->commandsEnd, c.trailer->commandsEnd) << c.script;
+            EXPECT_EQ(found->sourceChecksum, c.trailer->sourceChecksum) << c.script;
+            EXPECT_EQ(found->resultChecksum, c.trailer->resultChecksum) << c.script;
+        }
+    }
+}
+
+TEST_F(PatchTest, PlainScriptsInsertingAtLinesApplyWithoutChecks) {
+    const std::string source = write("src.c", "1\n2\n");
+    for (const std::string_view script : {"a2 1\r\n@ 5 7\r\n", "a1 2\r\n@3\r\n4\r\n"}) {
+        ui_.clear();
+        const std::string patch = write("plain.patch", script);
+        EXPECT_TRUE(ApplyPatch(patch, source, dir_.file("out.c"))) << script;
+        EXPECT_TRUE(ui_.shown().empty()) << script;
+    }
+    EXPECT_EQ(ReadFile(dir_.file("out.c")), "1\r\n@3\r\n4\r\n2\r\n");
+}
+
 TEST_F(PatchTest, ReportListsChangesAndAppendsToEarlierReports) {
     DiffRequest request;
     request.file1 = write("one.c", "keep\nold 1\nold 2\nkeep\n");

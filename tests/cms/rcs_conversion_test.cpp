@@ -1,5 +1,6 @@
-// History moved between GNU RCS files and archives: every revision that RCS
-// checks out is the revision `cms cat` prints, after import and after export.
+// History moved between GNU RCS files and archives, byte for byte: every
+// revision that RCS checks out is the one `cms cat` prints (as a text file, each
+// LF written as CR LF), and the one RCS checks out again after import and export.
 #include "base/messages.h"
 #include "cms/text_file.h"
 #include "platform/process.h"
@@ -49,9 +50,28 @@ protected:
         return finish(start(argv, output));
     }
 
-    std::vector<std::string> lines(const std::string& file) {
-        const TextLines text = MakeTextLines(ReadFile(dir_.file(file)));
-        return {text.lines.begin(), text.lines.end()};
+    // Checks out every revision from f.c,v, the archive and its export, and
+    // compares the bytes.
+    void expectSameRevisions(const std::vector<std::string>& revisions,
+                             const std::vector<std::string>& texts) {
+        ASSERT_EQ(run({cms_, "import-rcs", "f.c,v", "F.C"}), 0);
+        ASSERT_EQ(run({cms_, "export-rcs", "F.C", "back.c,v"}), 0);
+        for (std::size_t k = 0; k < revisions.size(); ++k) {
+            const std::string& revision = revisions[k];
+            const auto rcs = start({"co", "-q", "-ko", "-p", "-r" + revision, "f.c,v"}, "rcs.txt");
+            const auto cms = start({cms_, "cat", "-r", revision, "F.C"}, "cms.txt");
+            const auto back =
+                start({"co", "-q", "-ko", "-p", "-r" + revision, "back.c,v"}, "back.txt");
+            ASSERT_EQ(finish(rcs), 0);
+            ASSERT_EQ(finish(cms), 0);
+            ASSERT_EQ(finish(back), 0);
+            const std::string expected = ReadFile(dir_.file("rcs.txt"));
+            if (!texts.empty()) {
+                EXPECT_EQ(expected, texts[k]) << "RCS itself, " << revision;
+            }
+            EXPECT_EQ(ReadFile(dir_.file("cms.txt")), ToCrLf(expected)) << revision;
+            EXPECT_EQ(ReadFile(dir_.file("back.txt")), expected) << revision;
+        }
     }
 
     void checkIn(const std::string& content, int minute, const std::vector<std::string>& extra) {
@@ -113,30 +133,44 @@ TEST_F(RcsConversion, HundredRevisionsAndABranchSurviveImportAndExport) {
     }
     ASSERT_EQ(run({"rcs", "-q", "-nREL:1.40", "f.c,v"}), 0);
 
-    ASSERT_EQ(run({cms_, "import-rcs", "f.c,v", "F.C"}), 0);
-    ASSERT_EQ(run({cms_, "export-rcs", "F.C", "back.c,v"}), 0);
-    for (std::size_t k = 0; k < revisions.size(); ++k) {
-        const std::string& revision = revisions[k];
-        // The exported file is checked on every tenth revision and on the branch.
-        const bool checkExport = k % 10 == 0 || revision.size() > 5;
-        const auto rcs = start({"co", "-q", "-ko", "-p", "-r" + revision, "f.c,v"}, "rcs.txt");
-        const auto cms = start({cms_, "cat", "-r", revision, "F.C"}, "cms.txt");
-        const auto back =
-            checkExport ? start({"co", "-q", "-ko", "-p", "-r" + revision, "back.c,v"}, "back.txt")
-                        : nullptr;
-        ASSERT_EQ(finish(rcs), 0);
-        ASSERT_EQ(finish(cms), 0);
-        const std::vector<std::string> expected = lines("rcs.txt");
-        EXPECT_EQ(lines("cms.txt"), expected) << revision;
-        if (checkExport) {
-            ASSERT_EQ(finish(back), 0);
-            EXPECT_EQ(lines("back.txt"), expected) << revision;
-        }
-    }
+    expectSameRevisions(revisions, {});
     // Symbolic names come along.
     ASSERT_EQ(run({cms_, "cat", "-r", "REL", "F.C"}, "cms.txt"), 0);
     ASSERT_EQ(run({"co", "-q", "-ko", "-p", "-r1.40", "f.c,v"}, "rcs.txt"), 0);
-    EXPECT_EQ(lines("cms.txt"), lines("rcs.txt"));
+    EXPECT_EQ(ReadFile(dir_.file("cms.txt")), ToCrLf(ReadFile(dir_.file("rcs.txt"))));
+}
+
+// Carriage returns are bytes of the text: CR LF inside a revision, a lone CR, a
+// CR-only file, and revisions with and without a last line end, one after the
+// other and on a branch.
+TEST_F(RcsConversion, LineEndsOfEveryKindSurviveImportAndExport) {
+    const std::vector<std::string> texts = {
+        "plain\nlines\n",
+        "crlf\r\ninside\r\n",
+        "mixed\r\nends\nhere\r\n",
+        "no last line end\r\nmixed\nand cut",
+        "a\rb\rc\r",
+        "lone\rcr\r\n\r\r\nblank\n",
+        "",
+        "@\r\n@@\n\r@",
+        "last\nline\n",
+        "last\nline",
+    };
+    std::vector<std::string> revisions;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        checkIn(texts[k], static_cast<int>(k), {});
+        if (k == 0) {
+            ASSERT_EQ(run({"rcs", "-q", "-U", "f.c,v"}), 0);
+        }
+        revisions.push_back("1." + std::to_string(k + 1));
+    }
+    std::vector<std::string> all = texts;
+    for (const std::string& branch : {std::string("crlf\r\nbranch"), std::string("a\rb\n")}) {
+        checkIn(branch, static_cast<int>(revisions.size()), {"-r1.2.1"});
+        revisions.push_back("1.2.1." + std::to_string(revisions.size() - texts.size() + 1));
+        all.push_back(branch);
+    }
+    expectSameRevisions(revisions, all);
 }
 
 TEST_F(RcsConversion, BrokenOrExistingFilesAreRefusedAndNothingIsWritten) {

@@ -95,5 +95,51 @@ TEST_F(RevisionTree, UnknownRevisionsAreReported) {
     EXPECT_THROW(ResolveRevision(empty, ""), CmsError);
 }
 
+// A history stored as Put stores it (the newest text whole, each older one as
+// the script that turns the newer into it) gives every working file back byte
+// for byte: CR LF line ends, CRs inside lines, and a last line with or without
+// its line end.
+TEST(RevisionBytes, WorkingFilesComeBackAsTheyWere) {
+    const std::vector<std::string> texts = {
+        "a\r\nb\r\n", "a\r\nb", "a\r\nb\r\nc", "a\r\nb\r\nc\r\n", "a\rb\rc\r", "x\r\r\ny\r\n",
+        "x\r\r\ny\r", "",       "\r\n",        "@\r\n@@",
+    };
+    // The text as an archive keeps it in memory: lines ended by LF, the last one
+    // as the working file ends.
+    auto archiveForm = [](const std::string& text) {
+        std::string form;
+        for (std::string_view line : SplitLines(text))
+            form += std::string(line) + "\n";
+        if (!MakeTextLines(text).finalLineEnd)
+            form.pop_back();
+        return form;
+    };
+    Archive archive;
+    const std::size_t newest = texts.size() - 1;
+    for (std::size_t k = texts.size(); k-- > 0;) {
+        Delta delta;
+        delta.number = "1." + std::to_string(k + 1);
+        delta.date = "2000.1.1.0.0." + std::to_string(k);
+        delta.author = "JOE";
+        delta.next = k == 0 ? "" : "1." + std::to_string(k);
+        if (k == newest) {
+            delta.text = EncodedText::fromPlain(archiveForm(texts[k]));
+        } else {
+            const TextLines from = MakeTextLines(texts[k + 1]), to = MakeTextLines(texts[k]);
+            delta.text = EncodedText::fromPlain(
+                MakeEditScript(from.lines, to.lines, {from.finalLineEnd, to.finalLineEnd}));
+        }
+        delta.hasText = true;
+        archive.addDelta(delta);
+    }
+    archive.head = "1." + std::to_string(texts.size());
+    // As the file holds it: CR LF line ends.
+    const Archive read = ReadArchive(ToCrLf(WriteArchiveText(archive)), "T");
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const LineSequence revision = RevisionLines(read, "1." + std::to_string(k + 1));
+        EXPECT_EQ(JoinCrLf(revision.lines(), revision.endsWithLineEnd()), texts[k]) << k;
+    }
+}
+
 } // namespace
 } // namespace scrib::cms

@@ -34,6 +34,16 @@ TEST(Uuencode, BinaryByExtensionOrContent) {
     EXPECT_TRUE(IsBinaryWorkingFile("data.txt", std::string("a\0b", 3)));
     EXPECT_FALSE(IsBinaryWorkingFile("main.c", "int x;\n"));
     EXPECT_FALSE(IsBinaryWorkingFile("dir.exe/file", "x"));
+    // A text comes back with CR LF line ends, each CR not before a LF a character
+    // of its line, and its last line end as it was; only a mixture of line ends
+    // cannot come back.
+    const std::pair<std::string_view, bool> contents[] = {
+        {"crlf\r\nonly\r\n", false}, {"lf\nonly\n", false},  {"a\rb\rc\r", false},
+        {"lone\rcr\r\n", false},     {"no end\r\nx", false}, {"mixed\r\nends\n", true},
+        {"x\ny\r\n", true},          {"\r\r\n\n", true},
+    };
+    for (const auto& [content, binary] : contents)
+        EXPECT_EQ(IsBinaryWorkingFile("main.c", content), binary) << content;
 }
 
 } // namespace

@@ -75,6 +75,21 @@ TEST_P(Feature, BehavesAsOnThePlatform) {
 INSTANTIATE_TEST_SUITE_P(Modes, Feature, ::testing::ValuesIn(kFeatures),
                          [](const auto& info) { return std::string(info.param.mode); });
 
+// An exit code wider than an exit status is told on standard error, and --help
+// says how codes map.
+TEST(Emulation, AnExitCodeThatDoesNotFitIsTold) {
+    const std::string errors = runFeature("overflow").errors;
+    EXPECT_TRUE(errors.ends_with("\nwinrun: the exit code 3221225725 (-1073741571) does not fit "
+                                 "an exit status; winrun exits with 253\n"))
+        << errors;
+    EXPECT_EQ(runFeature("exit").errors, "");
+    testing_support::TempDir directory;
+    const RunResult help = RunProgram({WinrunPath(), "--help"}, "", directory.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.starts_with("usage: winrun ")) << help.output;
+    EXPECT_NE(help.output.find("Exit status:"), std::string::npos) << help.output;
+}
+
 struct RefusalCase {
     const char* what;
     std::vector<std::string> files; // copied into the program's directory

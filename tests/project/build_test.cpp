@@ -1,9 +1,13 @@
 #include "project/build/build_commands.h"
 #include "project/build/build_runner.h"
 #include "project/build/build_state.h"
+#include "project/build/make_directory_lock.h"
 #include "project/build/tool_messages.h"
 #include "project/project_paths.h"
 #include "tests/project/project_fixture.h"
+
+#include <chrono>
+#include <thread>
 
 namespace scrib {
 namespace {
@@ -73,6 +77,12 @@ TEST_F(BuildTest, FailuresLeaveTheProjectAsStored) {
          [&](Project& p) { p.make->makeDir = WorkFile("gone"); },
          {"The make directory " + WorkFile("gone") +
           "\ndoes not exist.\nImpossible to run make\n"}},
+        {"make directory is a file",
+         [&](Project& p) {
+             testing_support::WriteFile(WorkFile("p/plain"), "");
+             p.make->makeDir = WorkFile("p/plain");
+         },
+         {"The make directory " + WorkFile("p/plain") + " is a file, not a directory"}},
         {"make cannot start",
          [&](Project& p) { p.make->makeProgram = WorkFile("no-such-make"); },
          {"Impossible to execute '" + WorkFile("no-such-make") + "'"}},
@@ -117,6 +127,39 @@ TEST_F(BuildTest, MissingMakefileIsGeneratedWhenWanted) {
     ASSERT_TRUE(StartBuild());
     WaitForBuild();
     EXPECT_TRUE(IsFile(WorkFile("p/mox/Makefile")));
+}
+
+TEST_F(BuildTest, MakeDirectoryThatIsAFileIsNamedSo) {
+    testing_support::WriteFile(WorkFile("p/out"), "");
+    ideState().project.make->makeDir = WorkFile("p/out");
+    EXPECT_FALSE(StartBuild());
+    EXPECT_TRUE(script.texts(Kind::YesNo).empty()) << "no makefile is offered in a file";
+    EXPECT_EQ(script.errors(), std::vector<std::string>{"The make directory " + WorkFile("p/out") +
+                                                        " is a file, not a directory"});
+}
+
+// Builds of one make directory take turns, whoever runs them: a build waits
+// while another holds the directory, and a stop request ends the wait.
+TEST_F(BuildTest, BuildsOfOneMakeDirectoryTakeTurns) {
+    WriteTool("make.exe", "echo ran > ../make.log\n");
+    {
+        const MakeDirectoryLock other(WorkFile("p/mox"), [] { return false; });
+        ASSERT_TRUE(StartBuild());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_FALSE(IsFile(WorkFile("p/make.log"))) << "make ran beside another build";
+        EXPECT_EQ(buildState(), BuildState::Building);
+    }
+    WaitForBuild();
+    EXPECT_EQ(testing_support::ReadFile(WorkFile("p/make.log")), "ran\n");
+    EXPECT_EQ(ideState().project.exitCode, 0);
+
+    std::filesystem::remove(WorkFile("p/make.log"));
+    const MakeDirectoryLock other(WorkFile("p/mox"), [] { return false; });
+    ASSERT_TRUE(StartBuild());
+    StopBuildAndWait();
+    EXPECT_FALSE(IsFile(WorkFile("p/make.log")));
+    EXPECT_EQ(ideState().project.exitCode, -1);
+    EXPECT_EQ(buildState(), BuildState::Idle);
 }
 
 TEST_F(BuildTest, MakeDuringABuildAsksToStopAndToolsLearnIt) {

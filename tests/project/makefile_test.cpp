@@ -1,4 +1,6 @@
+#include "platform/process.h"
 #include "project/build/build_state.h"
+#include "project/makefile/file_kind.h"
 #include "project/makefile/makefile_generator.h"
 #include "project/project_paths.h"
 #include "tests/project/project_fixture.h"
@@ -381,11 +383,14 @@ TEST_F(MakefileTest, FailingCompilerIsReportedOnce) {
     WriteTool("mox.exe", "exit 3\n");
     Project project = BaseProject("foo", {"a.c", "b.c"});
     ASSERT_TRUE(GenerateMakefile(project));
-    const std::string command = Root() + "/bin/mox.exe -M -Fo" + Src() + "/mox/$x8856455.723 -I" +
-                                Root() + "/include  " + Src() + "/a.c";
-    EXPECT_EQ(script.errors(),
-              std::vector<std::string>{"Impossible to execute\n" + command +
-                                       "\nto find out the dependencies.\nError code 3"});
+    // The scratch file lies in a directory of this generation's own.
+    ASSERT_EQ(script.errors().size(), 1u);
+    const std::string error = script.errors().front();
+    EXPECT_TRUE(error.starts_with("Impossible to execute\n" + Root() + "/bin/mox.exe -M -Fo/"))
+        << error;
+    EXPECT_TRUE(error.ends_with("/$x8856455.723 -I" + Root() + "/include  " + Src() +
+                                "/a.c\nto find out the dependencies.\nError code 3"))
+        << error;
     EXPECT_NE(Makefile().find("B_C=\\\n\nb.obj"), std::string::npos);
 }
 
@@ -401,9 +406,109 @@ TEST_F(MakefileTest, DependencyCommandKeepsEachPathOneArgument) {
     project.includes = Root() + "/include;inc -Fo" + victim;
     ASSERT_TRUE(GenerateMakefile(project));
     EXPECT_TRUE(script.errors().empty());
-    EXPECT_NE(Makefile().find("A_C=\\\n\t" + Src() + "/with blank/common.h\\\n"), std::string::npos)
+    EXPECT_NE(Makefile().find("A_C=\\\n\t" + Src() + "/with\\ blank/common.h\\\n"),
+              std::string::npos)
         << Makefile();
     EXPECT_EQ(testing_support::ReadFile(victim), "untouched");
+}
+
+// Stand-ins for the compiler and the linker that do what make asks of them:
+// the compiler lists a header beside the source and writes the object into the
+// current directory; the linker checks that every object it is given exists and
+// writes its arguments, one a line, beside the program.
+constexpr const char* kCompilingTool =
+    R"sh(for a in "$@"; do case "$a" in -Fo*) out="${a#-Fo}";; -c) compile=1;; *) src="$a";; esac; done
+if [ -n "$compile" ]; then obj=$(basename -- "$src"); : > "./${obj%.*}.obj"; exit; fi
+printf '%s/odd #;%%:*header.h\r\n' "$(dirname -- "$src")" > "$out"
+)sh";
+constexpr const char* kLinkingTool =
+    R"sh(for a in "$@"; do
+  case "$a" in *.obj) [ -f "$a" ] || { echo "no object $a" >&2; exit 1; };; esac
+  [ "$prev" = -o ] && out="$a"; prev="$a"
+done
+printf '%s\n' "$@" > "$out.arguments" && : > "$out"
+)sh";
+
+// Names that make or the shell would read as something else: each is either
+// built as the file it names or refused, and nothing in a name ever runs.
+TEST_F(MakefileTest, UnusualAndHostileNamesBuildOrAreRefused) {
+    WriteTool("mox.exe", kCompilingTool);
+    WriteTool("moxlnk.exe", kLinkingTool);
+    const std::vector<std::string> built = {
+        "plain.c",
+        "with blank.c",
+        "semi;colon.c",
+        "per%cent.c",
+        "#hash.c",
+        "mid#hash.c",
+        "-d.c",
+        "co:lon.c",
+        "star*.c",
+        "[x].c",
+        "q`id>PWNED`.c",
+        "a$(touch PWNED).c",
+        "$(shell touch PWNED).c",
+        "x;touch PWNED;.c",
+        "it's \"q\".c",
+        "a|touch PWNED.c",
+        "a&touch PWNED&.c",
+        "~tilde.c",
+        "$HOME.c",
+        "{a,b}.c",
+        "a<b>PWNED.c",
+        "$$.c",
+        "sum+x@1,2^!.c",
+        "high\x80"
+        "byte.c",
+    };
+    const std::string sources = Src() + "/src dir;#%$(touch PWNED)";
+    const std::string makeDir = Src() + "/make dir `touch PWNED`";
+    std::filesystem::create_directories(sources);
+    std::filesystem::create_directories(makeDir);
+    testing_support::WriteFile(sources + "/odd #;%:*header.h", "");
+    Project project = BaseProject("demo", {});
+    project.sourcesDir = sources;
+    project.includes = Root() + "/include;" + sources + "/inc #1";
+    project.make->makeDir = makeDir;
+    project.outputName = "out put;#$(touch PWNED).exe";
+    project.libraries = "extra.lib  'q'.lib";
+    project.compilerFlags |= CompilerFlags::MapFile;
+    for (const std::string& name : built) {
+        project.files.push_back(name);
+        testing_support::WriteFile(sources + "/" + name, "");
+    }
+    ASSERT_TRUE(GenerateMakefile(project)) << script.errors().front();
+
+    platform::ProcessOptions options;
+    options.workingDirectory = makeDir;
+    options.output = platform::StreamSpec::file(WorkFile("make.txt"));
+    options.errorToOutput = true;
+    ASSERT_EQ(platform::RunProcess("make", options), 0)
+        << testing_support::ReadFile(WorkFile("make.txt"));
+    for (const std::string& name : built)
+        EXPECT_TRUE(IsFile(makeDir + "/" + ObjectName(name))) << name;
+    const std::string arguments =
+        testing_support::ReadFile(makeDir + "/out put;#$(touch PWNED).exe.arguments");
+    EXPECT_NE(arguments.find("\n./-d.obj\n"), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find("\nq`id>PWNED`.obj\n"), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find("\nout put;#$(touch PWNED).map\n"), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find("\n'q'.lib\n"), std::string::npos) << arguments;
+    EXPECT_EQ(platform::RunProcess("make -q", options), 0)
+        << "every target names its own file, so nothing is out of date";
+    for (const std::string& directory : {CurrentDirectory(), Work(), Src(), sources, makeDir})
+        EXPECT_FALSE(PathExists(directory + "/PWNED")) << directory;
+
+    for (const std::string refused : {"new\nline.c", "back\\slash.c", "a=b.c", "tab\t.c"}) {
+        script.clear();
+        Project single = BaseProject("demo", {refused});
+        EXPECT_FALSE(GenerateMakefile(single)) << refused;
+        EXPECT_EQ(script.errors(),
+                  std::vector<std::string>{"Cannot generate the makefile: make cannot name\n" +
+                                           Src() + "/" + refused +
+                                           "\n(a name with a control character, a backslash or "
+                                           "'=')"});
+        EXPECT_EQ(buildState(), BuildState::Idle);
+    }
 }
 
 TEST_F(MakefileTest, MissingMakeDirectoryIsOfferedForCreation) {
@@ -418,6 +523,13 @@ TEST_F(MakefileTest, MissingMakeDirectoryIsOfferedForCreation) {
     script.answerYes();
     EXPECT_TRUE(GenerateMakefile(project));
     EXPECT_TRUE(IsFile(Src() + "/deep/out/Makefile"));
+
+    script.clear();
+    project.make->makeDir = Src() + "/a.c";
+    EXPECT_FALSE(GenerateMakefile(project));
+    EXPECT_TRUE(script.texts(Kind::YesNo).empty());
+    EXPECT_EQ(script.errors(), std::vector<std::string>{"The make directory " + Src() +
+                                                        "/a.c is a file, not a directory"});
 }
 
 TEST_F(MakefileTest, UnwritableMakefileFailsCleanly) {

@@ -110,6 +110,24 @@ TEST_F(ProjectTransferTest, MalformedFilesCreateNothing) {
          "Line 4 of f.prj is not a project value:\n"},
         {header + "SOFTWARE\\mox\\Scrib\\x\r\nNameOnly\r\n",
          "Line 3 of f.prj is not a project value:\nNameOnly"},
+        {header + "SOFTWARE\\mox\\Scrib\\x\r\nPrjFiles\t-5\r\nFile1\ta.c\r\n",
+         "Line 3 of f.prj: PrjFiles must be a count of entries (0 or more):\nPrjFiles\t-5"},
+        {header + "SOFTWARE\\mox\\Scrib\\x\r\nA\t1\r\nprjfiles four\r\n",
+         "Line 4 of f.prj: prjfiles must be a count of entries (0 or more):\nprjfiles four"},
+        {header + "SOFTWARE\\mox\\Scrib\\x\r\nPrjFiles\t2\r\n",
+         "Line 3 of f.prj: PrjFiles counts 2 entries, but the file has no value File1"},
+        {header + "SOFTWARE\\mox\\Scrib\\x\r\nPrjFiles\t2147483647\r\nFile1\ta.c\r\n",
+         "Line 3 of f.prj: PrjFiles counts 2147483647 entries, but the file has no value File2"},
+        {header + "SOFTWARE\\mox\\Scrib\\x\r\nFile2Dependencies\t1\r\n",
+         "Line 3 of f.prj: File2Dependencies counts 1 entries, but the file has no value "
+         "File2Dependencies1"},
+        {header + "SOFTWARE\\mox\\Scrib\\x\r\nRelease1FileListLen\t1\r\nRelease1File2\tx\r\n",
+         "Line 3 of f.prj: Release1FileListLen counts 1 entries, but the file has no value "
+         "Release1File1"},
+        {header + "SOFTWARE\\mox\\Scrib\\x\r\nCompilerFlags\t0x88\r\n",
+         "Line 3 of f.prj: CompilerFlags must be a number:\nCompilerFlags\t0x88"},
+        {header + "SOFTWARE\\mox\\Scrib\\x\r\nRelease3DescriptionLen\t\r\n",
+         "Line 3 of f.prj: Release3DescriptionLen must be a number:\nRelease3DescriptionLen\t"},
     };
     for (const Case& c : cases) {
         script.clear();

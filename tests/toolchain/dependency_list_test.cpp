@@ -11,6 +11,8 @@ TEST(MakeRule, PrerequisitesAcrossContinuationsAndEscapes) {
               (Words{"main.c", "util.h", "sub/other file.h"}));
     EXPECT_EQ(toolchain::ParseMakeRule("x.o: x.c \\\r\n a$$b.h"), (Words{"x.c", "a$b.h"}));
     EXPECT_EQ(toolchain::ParseMakeRule("x.o:\n"), Words{});
+    EXPECT_EQ(toolchain::ParseMakeRule("s.o: w\\ d/s.c w\\ d/h\\ \\#1;%:$$x*[a]\\b.h\n"),
+              (Words{"w d/s.c", "w d/h #1;%:$x*[a]\\b.h"}));
 }
 
 TEST(DependencyFile, FullPathsWithoutTheSourceOnePerLine) {

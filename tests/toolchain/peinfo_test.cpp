@@ -145,4 +145,15 @@ TEST_F(Peinfo, AMissingFileOrBadCommandLine) {
     EXPECT_EQ(RunTool("peinfo.exe", {"/summary"}, dir_.path()).exitCode, 1);
 }
 
+// A request for help is answered, never taken for the file to report on.
+TEST_F(Peinfo, HelpPrintsTheUsage) {
+    for (const std::string help : {"--help", "/?", "-h", "/HELP"}) {
+        const auto result = RunTool("peinfo.exe", {help}, dir_.path());
+        EXPECT_EQ(result.exitCode, 0) << help;
+        EXPECT_TRUE(result.output.starts_with("usage: peinfo.exe /summary|")) << result.output;
+        EXPECT_NE(result.output.find("/codeview"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("cannot be opened"), std::string::npos) << result.output;
+    }
+}
+
 } // namespace

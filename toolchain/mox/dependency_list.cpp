@@ -17,9 +17,8 @@ std::vector<std::string> ParseMakeRule(std::string_view rule) {
             endWord(); // line continuation
             while (i + 1 < rule.size() && (rule[i + 1] == '\n' || rule[i + 1] == '\r'))
                 ++i;
-        } else if (c == '\\' && i + 1 < rule.size() && rule[i + 1] == ' ') {
-            word += ' ';
-            ++i;
+        } else if (c == '\\' && i + 1 < rule.size() && (rule[i + 1] == ' ' || rule[i + 1] == '#')) {
+            word += rule[++i];
         } else if (c == '$' && i + 1 < rule.size() && rule[i + 1] == '$') {
             word += '$';
             ++i;

@@ -10,7 +10,7 @@
 namespace toolchain {
 
 // The prerequisites of a make rule "target: a b \<newline> c", with make's
-// escapes ("\ " and "$$") undone.
+// escapes ("\ ", "\#" and "$$") undone.
 std::vector<std::string> ParseMakeRule(std::string_view rule);
 
 // The lines written into the -Fo file: each prerequisite other than the source

@@ -6,6 +6,7 @@
 #include "toolchain/peinfo/reports.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <strings.h>
@@ -14,13 +15,31 @@ namespace {
 
 using toolchain::peinfo::Report;
 
+constexpr const char* kUsage =
+    "usage: peinfo.exe /summary|/functionsize|/codeview [/out:FILE] FILE\n";
+
+constexpr const char* kHelp =
+    "Reports on programs, DLLs, objects and libraries.\n"
+    "\n"
+    "  /summary        headers, sections, imports and exports (the default)\n"
+    "  /functionsize   the size of each function; exit code 159 without debug information\n"
+    "  /codeview       modules, functions, line numbers, locals and types\n"
+    "  /out:FILE       the report goes to FILE instead of standard output\n"
+    "\n"
+    "Options may start with '/' or '-'.\n";
+
 int usage() {
-    std::fputs("usage: peinfo.exe /summary|/functionsize|/codeview [/out:FILE] FILE\n", stderr);
+    std::fputs(kUsage, stderr);
     return toolchain::peinfo::kFailed;
 }
 
 bool option(const char* arg, const char* name) {
     return (arg[0] == '/' || arg[0] == '-') && strcasecmp(arg + 1, name) == 0;
+}
+
+bool isHelp(const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || option(arg, "?") || option(arg, "h") ||
+           option(arg, "help");
 }
 
 } // namespace
@@ -30,6 +49,12 @@ int main(int argc, char** argv) {
     std::string out, program;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (isHelp(arg)) {
+            std::fputs(kUsage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(kHelp, stdout);
+            return toolchain::peinfo::kSucceeded;
+        }
         if (option(arg, "summary"))
             report = Report::Summary;
         else if (option(arg, "functionsize"))
