@@ -36,7 +36,7 @@ EncodedText EncodedText::fromPlain(std::string_view plain) {
     return EncodedText(std::move(storage), view, false);
 }
 
-EncodedText EncodedText::fromLines(const std::vector<std::string_view>& lines) {
+EncodedText EncodedText::fromLines(const std::vector<std::string_view>& lines, bool finalLineEnd) {
     std::size_t size = 0;
     for (std::string_view line : lines)
         size += line.size() + 1;
@@ -49,6 +49,8 @@ EncodedText EncodedText::fromLines(const std::vector<std::string_view>& lines) {
             *storage += EncodeAt(line);
         *storage += '\n';
     }
+    if (!finalLineEnd && !storage->empty())
+        storage->pop_back();
     const std::string_view view = *storage;
     return EncodedText(std::move(storage), view, false);
 }

@@ -26,7 +26,8 @@ public:
         : storage_(std::move(storage)), encoded_(encoded), fromFile_(fromFile) {}
     static EncodedText fromPlain(std::string_view plain);
     // Lines, each followed by LF, "@" doubled: in one pass.
-    static EncodedText fromLines(const std::vector<std::string_view>& lines);
+    static EncodedText fromLines(const std::vector<std::string_view>& lines,
+                                 bool finalLineEnd = true);
 
     std::string_view encoded() const { return encoded_; }
     bool fromFile() const { return fromFile_; }

@@ -103,9 +103,9 @@ private:
             LockRevision(archive, number, context_.user);
             ReplaceArchive(archivePath_, archive, context_);
         }
-        report_.show(MessageFormat(Msg::CmsRevisionShown, number,
-                                   lock ? std::string(MessageText(Msg::CmsLockedSuffix))
-                                        : std::string()));
+        report_.show(
+            MessageFormat(Msg::CmsRevisionShown, number,
+                          lock ? std::string(MessageText(Msg::CmsLockedSuffix)) : std::string()));
         if (!WriteFileReplacing(target_, bytes, kReplaceReadOnly)) {
             const std::string aside = SaveAside(".", FileNameOf(target_), bytes);
             Fail(Msg::CmsCannotCreateWorkingFile, target_, aside.empty() ? archivePath_ : aside);
@@ -132,7 +132,7 @@ private:
 
     std::string revisionBytes(const Archive& archive, const std::string& number) const {
         const LineSequence text = RevisionLines(archive, number);
-        const std::string joined = JoinCrLf(text.lines());
+        const std::string joined = JoinCrLf(text.lines(), text.endsWithLineEnd());
         if (!archive.binary)
             return joined;
         std::optional<std::string> bytes = Uudecode(joined);

@@ -28,8 +28,9 @@ namespace {
 constexpr std::size_t kLogLimit = 4095;
 constexpr std::time_t kClockBehindNoted = 60;
 
-bool sameLines(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+bool sameText(const std::vector<std::string_view>& a, bool aEnds,
+              const std::vector<std::string_view>& b, bool bEnds) {
+    return aEnds == bEnds && std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 class PutOperation {
@@ -48,8 +49,7 @@ public:
             Fail(Msg::CmsFileNotFound, request_.workingFile);
         report_.show(MessageFormat(Msg::CmsBecomes, request_.workingFile, archivePath_));
         std::error_code ec;
-        if (!std::filesystem::exists(archivePath_, ec) &&
-            !EnsureCmsDirectory(context_.directory))
+        if (!std::filesystem::exists(archivePath_, ec) && !EnsureCmsDirectory(context_.directory))
             return false;
 
         ArchiveSemaphore semaphore(archivePath_, context_.user,
@@ -80,6 +80,7 @@ private:
             stored = encoded;
         }
         newLines_ = SplitLines(stored);
+        newEndsWithLineEnd_ = stored.empty() || stored.back() == '\n';
 
         place_ = PlaceRevision(archive_, request_.revision, context_.user);
         if (place_.base.empty())
@@ -132,7 +133,7 @@ private:
     // False when the Put ends without storing (an unchanged file not saved).
     bool storeTexts(Delta& delta) {
         if (archive_.head.empty()) {
-            delta.text = EncodedText::fromLines(newLines_);
+            delta.text = EncodedText::fromLines(newLines_, newEndsWithLineEnd_);
             archive_.head = delta.number;
             if (archive_.description.empty())
                 archive_.description = request_.log;
@@ -140,17 +141,20 @@ private:
         }
         const LineSequence baseText = RevisionLines(archive_, place_.base);
         const std::vector<std::string_view> baseLines = baseText.lines();
+        const bool baseEnds = baseText.endsWithLineEnd();
         if (place_.newHead) {
-            if (sameLines(newLines_, baseLines) && !saveUnchanged())
+            if (sameText(newLines_, newEndsWithLineEnd_, baseLines, baseEnds) && !saveUnchanged())
                 return false;
             Delta& oldHead = *archive_.findDelta(archive_.head);
-            oldHead.text = EncodedText::fromPlain(MakeEditScript(newLines_, baseLines));
-            delta.text = EncodedText::fromLines(newLines_);
+            oldHead.text = EncodedText::fromPlain(
+                MakeEditScript(newLines_, baseLines, {newEndsWithLineEnd_, baseEnds}));
+            delta.text = EncodedText::fromLines(newLines_, newEndsWithLineEnd_);
             delta.next = archive_.head;
             archive_.head = delta.number;
             return true;
         }
-        delta.text = EncodedText::fromPlain(MakeEditScript(baseLines, newLines_));
+        delta.text = EncodedText::fromPlain(
+            MakeEditScript(baseLines, newLines_, {baseEnds, newEndsWithLineEnd_}));
         Delta& base = *archive_.findDelta(place_.base);
         if (WithoutLastField(base.number) == WithoutLastField(delta.number))
             base.next = delta.number;
@@ -168,9 +172,9 @@ private:
         if (report_.quiet())
             report_.warn(identical);
         const bool keep = request_.flags & kPutKeepSource;
-        report_.show(MessageFormat(Msg::CmsPutAborted, request_.workingFile,
-                                   keep ? std::string(MessageText(Msg::CmsPutAbortedNot))
-                                        : std::string()));
+        report_.show(
+            MessageFormat(Msg::CmsPutAborted, request_.workingFile,
+                          keep ? std::string(MessageText(Msg::CmsPutAbortedNot)) : std::string()));
         if (!keep)
             eraseWorkingFile();
         return false;
@@ -203,6 +207,7 @@ private:
     Archive archive_;
     Placement place_;
     std::vector<std::string_view> newLines_;
+    bool newEndsWithLineEnd_ = true;
 };
 
 } // namespace

@@ -35,12 +35,14 @@ bool branchStays(const Archive& archive, const std::string& first, const Numbers
     return false;
 }
 
-std::string joinLf(const std::vector<std::string_view>& lines) {
+std::string joinLf(const std::vector<std::string_view>& lines, bool finalLineEnd) {
     std::string text;
     for (std::string_view line : lines) {
         text += line;
         text += '\n';
     }
+    if (!finalLineEnd && !text.empty())
+        text.pop_back();
     return text;
 }
 
@@ -49,18 +51,29 @@ class OriginalTexts {
 public:
     explicit OriginalTexts(const Archive& archive) : archive_(archive) {}
     const std::vector<std::string_view>& lines(const std::string& number) {
-        auto found = lines_.find(number);
-        if (found == lines_.end()) {
-            sequences_.push_back(RevisionLines(archive_, number));
-            found = lines_.emplace(number, sequences_.back().lines()).first;
+        return text(number).lines;
+    }
+    bool endsWithLineEnd(const std::string& number) { return text(number).endsWithLineEnd; }
+
+private:
+    struct Text {
+        std::vector<std::string_view> lines;
+        bool endsWithLineEnd;
+    };
+
+    const Text& text(const std::string& number) {
+        auto found = texts_.find(number);
+        if (found == texts_.end()) {
+            const LineSequence& sequence = sequences_.emplace_back(RevisionLines(archive_, number));
+            found =
+                texts_.emplace(number, Text{sequence.lines(), sequence.endsWithLineEnd()}).first;
         }
         return found->second;
     }
 
-private:
     const Archive& archive_;
     std::deque<LineSequence> sequences_;
-    std::map<std::string, std::vector<std::string_view>> lines_;
+    std::map<std::string, Text, std::less<>> texts_;
 };
 
 } // namespace
@@ -104,8 +117,10 @@ void RemoveRevisions(Archive& archive, const std::vector<std::string>& numbers,
             if (previousNew != previousOriginal)
                 delta.text = EncodedText::fromPlain(
                     previousNew.empty()
-                        ? joinLf(texts.lines(number))
-                        : MakeEditScript(texts.lines(previousNew), texts.lines(number)));
+                        ? joinLf(texts.lines(number), texts.endsWithLineEnd(number))
+                        : MakeEditScript(
+                              texts.lines(previousNew), texts.lines(number),
+                              {texts.endsWithLineEnd(previousNew), texts.endsWithLineEnd(number)}));
             if (last)
                 last->next = number;
             else

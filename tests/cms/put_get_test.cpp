@@ -32,8 +32,7 @@ TEST_F(PutGet, RevisionsAreStoredAsScriptsAndComeBack) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"FOO.C becomes " + archivePath("FOO.C"),
                                                  "Initial revision: 1.1",
                                                  "Put command done. Termination code 1"}));
-    EXPECT_EQ(pane_.lines().front(),
-              "Command: 'put':" + std::string(70 - 15, '-'));
+    EXPECT_EQ(pane_.lines().front(), "Command: 'put':" + std::string(70 - 15, '-'));
     EXPECT_EQ(put("FOO.C", "a\r\nB\r\nc\r\n"), 1);
     EXPECT_EQ(shown()[1], "New revision 1.2, last revision was 1.1");
 
@@ -60,6 +59,36 @@ TEST_F(PutGet, RevisionsAreStoredAsScriptsAndComeBack) {
                   "get        1.1r   2b   0f   2t 2024.3.1.9.0.0c 2024.3.1.9.4.0o JOE FOO.C"}));
     EXPECT_TRUE(ui_.shown().empty());
     EXPECT_FALSE(exists("CMS/_FOO.C_"));
+}
+
+// A last line without its line end stays so through the stored scripts, in both
+// directions, and after revisions between are deleted.
+TEST_F(PutGet, LastLinesWithoutLineEndsComeBackAsTheyWere) {
+    const std::vector<std::string> texts = {"a\nb", "a\nb\n", "a\nc", "a\nc\nd", "", "x\n", "x"};
+    for (const std::string& text : texts)
+        ASSERT_EQ(put("FOO.C", text), 1) << text;
+    const auto crLf = [](const std::string& text) {
+        std::string result;
+        for (char c : text)
+            result += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return result;
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string number = "1." + std::to_string(i + 1);
+        ASSERT_EQ(get("FOO.C", number), 1) << number;
+        EXPECT_EQ(read("FOO.C"), crLf(texts[i])) << number;
+    }
+
+    AdminRequest remove;
+    remove.workingFile = "FOO.C";
+    remove.action = AdminAction::Delete;
+    remove.names = {"1.2", "1.5"};
+    ASSERT_EQ(admin(remove), 1);
+    for (const std::size_t i : {0u, 2u, 3u, 5u, 6u}) {
+        const std::string number = "1." + std::to_string(i + 1);
+        ASSERT_EQ(get("FOO.C", number), 1) << number;
+        EXPECT_EQ(read("FOO.C"), crLf(texts[i])) << number << " after the deletion";
+    }
 }
 
 TEST_F(PutGet, WorkingFileIsErasedUnlessKept) {
