@@ -3,6 +3,7 @@
 #include "project/settings/settings_lists.h"
 #include "project/settings/settings_values.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace scrib {
@@ -89,9 +90,13 @@ bool writeReleases(const Project& project) {
 }
 
 void readFileList(Project& project) {
+    // The list comes back in its stored order: read through AddProjectFile, which
+    // puts a new name in front, it would turn round at every load and save, and
+    // the outline, the makefile and Open all with it.
     const auto names = ReadList<std::string>("PrjFiles", "File");
     for (std::size_t i = 0; i < names.size(); ++i) {
-        AddProjectFile(project, names[i]);
+        if (std::ranges::find(project.files, names[i]) == project.files.end())
+            project.files.push_back(names[i]);
         const std::string name = dependenciesName(i);
         auto dependencies = ReadList<std::string>(name, name);
         if (!dependencies.empty() && !FindFileDependencies(project, names[i]))

@@ -137,9 +137,7 @@ TEST_F(HeadlessEndToEndTest, BuildsThenReportsTheBrokenLine) {
 
 // Three builds of one project at once, round after round, each with the
 // makefile to generate: every build succeeds and leaves the whole makefile
-// (no dependency lost to another run's scratch file) and the program. Each run
-// saves the project's file list reversed, as a load and save always do, so the
-// rules may come in either order.
+// (no dependency lost to another run's scratch file) and the program.
 TEST_F(HeadlessEndToEndTest, BuildsOfOneProjectAtOnceAllSucceed) {
     ASSERT_EQ(Scrib({"--make", project_ + "/demo.prj"}).exitCode, 0) << Errors();
     const std::size_t makefileSize = ReadFile(project_ + "/mox/Makefile").size();

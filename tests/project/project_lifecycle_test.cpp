@@ -38,7 +38,7 @@ TEST_F(ProjectLifecycleTest, OpenProjectMakesItCurrentInItsDirectory) {
     ASSERT_TRUE(OpenProject("one"));
     const Project& project = ideState().project;
     EXPECT_EQ(project.name, "one");
-    EXPECT_EQ(project.files, (std::vector<std::string>{"a.c", "b.c"}));
+    EXPECT_EQ(project.files, (std::vector<std::string>{"b.c", "a.c"}));
     EXPECT_EQ(CurrentDirectory(), WorkFile("one"));
     EXPECT_EQ(project.make->makeDir, WorkFile("one/mox"));
     EXPECT_TRUE(ideState().savingEnabled);

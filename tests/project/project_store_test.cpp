@@ -138,10 +138,10 @@ TEST_F(ProjectStoreTest, SampleProjectLayoutValueByValue) {
     EXPECT_FALSE(IdeKey().readValue("OpenFiles")); // a project keeps its own windows
 }
 
-TEST_F(ProjectStoreTest, AProjectRoundTripsWithItsListsReversed) {
+// The files keep their order; the releases come back reversed, as they always have.
+TEST_F(ProjectStoreTest, AProjectRoundTripsWithItsFilesInOrder) {
     SetUpSampleProject();
     Project expected = ideState().project;
-    std::ranges::reverse(expected.files);
     std::ranges::reverse(expected.releases);
     for (Release& release : expected.releases)
         std::ranges::reverse(release.files);

@@ -76,8 +76,8 @@ TEST_F(ProjectTransferTest, ExportThenImportKeepsEveryValueAndMovesThePaths) {
     EXPECT_EQ(ideState().project.name, "demo") << "the imported project is opened";
     EXPECT_EQ(ideState().project.make->makeDir, moved + "/mox");
     EXPECT_EQ(ideState().project.files,
-              (std::vector<std::string>{"/elsewhere/lib.c", "main.c", "util.c"}))
-        << "a load reverses the stored order";
+              (std::vector<std::string>{"util.c", "main.c", "/elsewhere/lib.c"}))
+        << "a load keeps the stored order";
 }
 
 TEST_F(ProjectTransferTest, ExportAsksBeforeOverwriting) {
