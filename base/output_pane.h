@@ -64,6 +64,31 @@ public:
     virtual void saveList() = 0;
 };
 
+// A pane that shows nothing and forgets every line: the base of panes that
+// keep only some of what they are given (a command line's, a test's).
+class SilentOutputPane : public OutputPane {
+public:
+    void expand() override {}
+    void clearAndExpand() override {}
+    void setActivateHandler(int, ActivateHandler) override {}
+    int currentTag() const override { return 0; }
+    void setTabHandler(int, std::function<void()>) override {}
+    void showDebuggingTabs() override {}
+    void showNormalTabs() override {}
+    void setRunState(RunState) override {}
+    void clearList() override {}
+    void addLine(std::string_view) override {}
+    std::vector<std::string> lines() const override { return {}; }
+    void setStatusText(std::string_view) override {}
+    std::string statusText() const override { return {}; }
+    void showMessage(std::string_view) override {}
+    void showError(std::string_view) override {}
+    void showNote(std::string_view) override {}
+    void setMessagePrefix(std::string_view) override {}
+    void clearMessagePrefix() override {}
+    void saveList() override {}
+};
+
 // The program's output window; a pane that forgets everything until the frame
 // installs its own.
 OutputPane& output();

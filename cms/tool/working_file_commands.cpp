@@ -17,31 +17,13 @@ namespace scrib::cms {
 namespace {
 
 // The CMS messages window of the IDE: here, lines on standard output.
-class StandardOutputPane : public OutputPane {
+class StandardOutputPane : public SilentOutputPane {
 public:
-    void expand() override {}
-    void clearAndExpand() override {}
-    void setActivateHandler(int, ActivateHandler) override {}
-    int currentTag() const override { return 0; }
-    void setTabHandler(int, std::function<void()>) override {}
-    void showDebuggingTabs() override {}
-    void showNormalTabs() override {}
-    void setRunState(RunState) override {}
-    void clearList() override {}
     void addLine(std::string_view line) override {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
-    std::vector<std::string> lines() const override { return {}; }
-    void setStatusText(std::string_view) override {}
-    std::string statusText() const override { return {}; }
-    void showMessage(std::string_view) override {}
-    void showError(std::string_view) override {}
-    void showNote(std::string_view) override {}
-    void setMessagePrefix(std::string_view) override {}
-    void clearMessagePrefix() override {}
-    void saveList() override {}
 };
 
 // The options every command takes: -d CMSDIR, -u USER, -q.

@@ -83,11 +83,14 @@ bool parse(int argc, char** argv, Options& options) {
 }
 
 // A Linux exit status for the program's 32-bit exit code: its low byte, but never
-// 0 for a code that is not 0. A code that does not fit is told on standard error.
-int exitStatus(std::uint32_t code) {
+// 0 for a code that is not 0. A code that does not fit is told on standard error,
+// unless a debugger ran the program: it has shown the whole code itself.
+int exitStatus(std::uint32_t code, bool tell) {
     if (code <= 0xFF)
         return static_cast<int>(code);
     const int status = (code & 0xFF) ? static_cast<int>(code & 0xFF) : 255;
+    if (!tell)
+        return status;
     std::cerr << "winrun: the exit code " << code;
     if (static_cast<std::int32_t>(code) < 0)
         std::cerr << " (" << static_cast<std::int32_t>(code) << ")";
@@ -191,5 +194,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (options.pause)
         waitForEnter();
-    return exitStatus(code);
+    return exitStatus(code, !debugger);
 }

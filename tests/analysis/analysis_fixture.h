@@ -56,30 +56,20 @@ public:
 
 // The output window: its list, the tag and handler of what it holds, and the
 // transient messages.
-class RecordingPane : public OutputPane {
+class RecordingPane : public SilentOutputPane {
 public:
-    void expand() override {}
     void clearAndExpand() override { list.clear(); }
     void setActivateHandler(int newTag, ActivateHandler newHandler) override {
         tag = newTag;
         handler = std::move(newHandler);
     }
     int currentTag() const override { return tag; }
-    void setTabHandler(int, std::function<void()>) override {}
-    void showDebuggingTabs() override {}
-    void showNormalTabs() override {}
-    void setRunState(RunState) override {}
     void clearList() override { list.clear(); }
     void addLine(std::string_view line) override { list.emplace_back(line); }
     std::vector<std::string> lines() const override { return list; }
-    void setStatusText(std::string_view) override {}
-    std::string statusText() const override { return {}; }
     void showMessage(std::string_view text) override { messages.emplace_back(text); }
     void showError(std::string_view text) override { errors.emplace_back(text); }
     void showNote(std::string_view text) override { messages.emplace_back(text); }
-    void setMessagePrefix(std::string_view) override {}
-    void clearMessagePrefix() override {}
-    void saveList() override {}
 
     std::vector<std::string> list;
     std::vector<std::string> messages;

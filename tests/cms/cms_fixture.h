@@ -19,27 +19,12 @@
 namespace scrib::cms::testing {
 
 // The output window's list as the CMS operations fill it.
-class RecordingPane : public OutputPane {
+class RecordingPane : public SilentOutputPane {
 public:
-    void expand() override {}
     void clearAndExpand() override { lines_.clear(); }
-    void setActivateHandler(int, ActivateHandler) override {}
-    int currentTag() const override { return 0; }
-    void setTabHandler(int, std::function<void()>) override {}
-    void showDebuggingTabs() override {}
-    void showNormalTabs() override {}
-    void setRunState(RunState) override {}
     void clearList() override { lines_.clear(); }
     void addLine(std::string_view line) override { lines_.emplace_back(line); }
     std::vector<std::string> lines() const override { return lines_; }
-    void setStatusText(std::string_view) override {}
-    std::string statusText() const override { return {}; }
-    void showMessage(std::string_view) override {}
-    void showError(std::string_view) override {}
-    void showNote(std::string_view) override {}
-    void setMessagePrefix(std::string_view) override {}
-    void clearMessagePrefix() override {}
-    void saveList() override {}
 
 private:
     std::vector<std::string> lines_;

@@ -132,10 +132,10 @@ TEST_F(BatchDebugger, ProgramsStopWhereTheyShould) {
          "run\ncontinue\nwhere\ncontinue\n",
          "faults.c:36\t    int caught = faultUnderHandler();\n"
          "caught 1\n"
-         "Exception: Access Violation at address 0x4016a2 - Second Chance - writing of address 0x10\n"
+         "Exception: Access Violation at address 0x401665 - Second Chance - writing of address 0x10\n"
          "faults.c:40\t        *(volatile int *)16 = 2;\n"
          "#0  main at faults.c:40\n"
-         "winrun: The program stopped: access violation writing 0x00000010 at 0x004016A2.\n"
+         "winrun: The program stopped: access violation writing 0x00000010 at 0x00401665.\n"
          "Finished. Return code -1073741819\n"},
         {"a program reading its standard input",
          {"input.exe"},

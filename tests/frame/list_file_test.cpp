@@ -9,28 +9,12 @@ namespace scrib {
 namespace {
 
 // Records what the frame would show in the output window's strip.
-class StripRecorder : public OutputPane {
+class StripRecorder : public SilentOutputPane {
 public:
     std::vector<std::string> messages;
-    void expand() override {}
-    void clearAndExpand() override {}
-    void setActivateHandler(int, ActivateHandler) override {}
-    int currentTag() const override { return 0; }
-    void setTabHandler(int, std::function<void()>) override {}
-    void showDebuggingTabs() override {}
-    void showNormalTabs() override {}
-    void setRunState(RunState) override {}
-    void clearList() override {}
-    void addLine(std::string_view) override {}
-    std::vector<std::string> lines() const override { return {}; }
-    void setStatusText(std::string_view) override {}
-    std::string statusText() const override { return {}; }
     void showMessage(std::string_view text) override { messages.emplace_back(text); }
     void showError(std::string_view text) override { messages.emplace_back(text); }
     void showNote(std::string_view text) override { messages.emplace_back(text); }
-    void setMessagePrefix(std::string_view) override {}
-    void clearMessagePrefix() override {}
-    void saveList() override {}
 };
 
 struct ListFileTest : ::testing::Test {

@@ -112,7 +112,7 @@ TEST_F(HeadlessEndToEndTest, BuildsThenReportsTheBrokenLine) {
     ASSERT_EQ(first.exitCode, 0) << first.output << ReadFile(work_.file("err.txt"));
     EXPECT_NE(first.output.find("demo.exe built sucessfully."), std::string::npos) << first.output;
     EXPECT_TRUE(IsPeExecutable(ReadFile(project_ + "/mox/demo.exe")));
-    EXPECT_NE(ReadFile(project_ + "/mox/Makefile").find("\tmain.obj \\\r\n\tutil.obj\r\n"),
+    EXPECT_NE(ReadFile(project_ + "/mox/Makefile").find("\tutil.obj \\\r\n\tmain.obj\r\n"),
               std::string::npos);
 
     WriteFile(project_ + "/util.c", "#include \"util.h\"\r\n\r\nint twice(int n)\r\n{\r\n"

@@ -152,7 +152,8 @@ TEST_F(IdeProjectTest, CreateBuildBreakRebuildAndFollowTheError) {
 
     CreateDemoProject();
     ASSERT_EQ(ideState().project.name, "demo") << ui.errors().size();
-    EXPECT_TRUE(FrameTitle().endsWith("-demo")) << FrameTitle().toStdString();
+    // A maximised source window adds its name after the project's, as MDI frames do.
+    EXPECT_TRUE(FrameTitle().startsWith("Scrib-demo")) << FrameTitle().toStdString();
     EXPECT_EQ(ide->editorWindows().size(), 2u) << "the new project's files are opened";
     EXPECT_TRUE(std::filesystem::exists(project + "/mox/Makefile"));
 
@@ -243,7 +244,7 @@ TEST_F(IdeProjectTest, ProjectNamedOnTheCommandLine) {
     ASSERT_TRUE(ideState().project.make);
     EXPECT_EQ(ideState().project.make->makeDir, dir.file("demo/mox"))
         << "moved to the file's directory";
-    EXPECT_TRUE(FrameTitle().endsWith("-demo")) << FrameTitle().toStdString();
+    EXPECT_TRUE(FrameTitle().startsWith("Scrib-demo")) << FrameTitle().toStdString();
     ASSERT_TRUE(CloseProject());
     EXPECT_TRUE(area.openProject("demo")) << "a known project by its name";
 
