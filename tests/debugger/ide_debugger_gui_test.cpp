@@ -211,10 +211,12 @@ TEST_F(IdeDebuggerTest, BreakpointStepsAndRestartAfterAnEdit) {
     key(Qt::Key_F5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait))
         << "the run stopped again";
-    // The program's output (it has no terminal window here) joined the debug events.
+    // The program's output (it has no terminal window here) joined the debug events;
+    // its last lines are read when the end reaches the interface thread.
     const auto& events = debugger().events();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::ranges::find(events, "hello 1.0") != events.end(); }, kWait));
     EXPECT_NE(std::ranges::find(events, "Hello, cid!"), events.end());
-    EXPECT_NE(std::ranges::find(events, "hello 1.0"), events.end());
 }
 
 // `scrib PROGRAM.exe ARGS` starts the debugger on that program: without a
