@@ -21,14 +21,20 @@ std::string DebugCommandLine(const std::string& program, const std::string& argu
 }
 
 DebugEngine::DebugEngine(DebugApi& api, EngineHost& host)
-    : api_(api), host_(host),
-      patches_({[this](std::uint32_t address) { return readByte(address); },
-                [this](std::uint32_t address, std::uint8_t value) {
-                    return writeByte(address, value);
-                }}) {}
+    : api_(api), host_(host), patches_({[this](std::uint32_t address) { return readByte(address); },
+                                        [this](std::uint32_t address, std::uint8_t value) {
+                                            return writeByte(address, value);
+                                        }}) {}
 
 DebugEngine::~DebugEngine() {
     stop();
+}
+
+// Ends a command: the engine's lock is released, then its notes are delivered.
+template <typename Result> Result DebugEngine::finish(Lock& lock, Result result) {
+    lock.unlock();
+    flushNotes();
+    return result;
 }
 
 bool DebugEngine::start(const DebugTarget& target) {
@@ -67,9 +73,7 @@ bool DebugEngine::start(const DebugTarget& target) {
         } catch (const std::system_error& error) {
             state_ = RunState::Idle;
             report(MessageFormat(Msg::ErrorInSource, error.code().value(), "dbgintf", __LINE__));
-            lock.unlock();
-            flushNotes();
-            return false;
+            return finish(lock, false);
         }
     }
     return true;
@@ -124,7 +128,8 @@ bool DebugEngine::refuseUnlessStopped(Lock&) {
     if (state_ == RunState::Stopped || state_ == RunState::Suspended)
         return false;
     if (state_ != RunState::Idle)
-        note([](EngineHost& host) { host.status(std::string(MessageText(Msg::ProgramIsRunning))); });
+        note(
+            [](EngineHost& host) { host.status(std::string(MessageText(Msg::ProgramIsRunning))); });
     return true;
 }
 
@@ -160,18 +165,14 @@ void DebugEngine::resume(Lock&) {
 bool DebugEngine::go() {
     Lock lock(mutex_);
     if (refuseUnlessStopped(lock)) {
-        lock.unlock();
-        flushNotes();
-        return false;
+        return finish(lock, false);
     }
     clearCapturedReturns();
     singleStepping_ = stepInto_ = stepOver_ = false;
     dropTemporaryBreakpoints();
     liftBreakpointAtEip();
     resume(lock);
-    lock.unlock();
-    flushNotes();
-    return true;
+    return finish(lock, true);
 }
 
 bool DebugEngine::stepIn() {
@@ -185,9 +186,7 @@ bool DebugEngine::stepOver() {
 bool DebugEngine::step(bool into) {
     Lock lock(mutex_);
     if (refuseUnlessStopped(lock)) {
-        lock.unlock();
-        flushNotes();
-        return false;
+        return finish(lock, false);
     }
     clearCapturedReturns();
     dropTemporaryBreakpoints();
@@ -200,17 +199,13 @@ bool DebugEngine::step(bool into) {
         makeCurrent(context_.eip);
     setTrap(callRule() != Step::Run);
     resume(lock);
-    lock.unlock();
-    flushNotes();
-    return true;
+    return finish(lock, true);
 }
 
 bool DebugEngine::stepOut() {
     Lock lock(mutex_);
     if (refuseUnlessStopped(lock)) {
-        lock.unlock();
-        flushNotes();
-        return false;
+        return finish(lock, false);
     }
     if (!currentFunction_ || info_->lineSlice(*currentFunction_).empty())
         return false;
@@ -225,9 +220,7 @@ bool DebugEngine::stepOut() {
         liftBreakpointAtEip();
         setTrap(true);
         resume(lock);
-        lock.unlock();
-        flushNotes();
-        return true;
+        return finish(lock, true);
     }
     // The frame of this call: the epilogue runs with its EBP (unknown in the prologue).
     const std::uint32_t frame = context_.eip >= currentFunction_->debugStart ? context_.ebp : 0;
@@ -235,64 +228,49 @@ bool DebugEngine::stepOut() {
         existing->flags |= kBreakStepOut;
     } else if (!temporaryAt(last, kBreakTemporary | kBreakStepOut, slice.lines.back(), frame)) {
         report(std::string(MessageText(Msg::ImpossibleToEstablishTheBreakpoint)));
-        lock.unlock();
-        flushNotes();
-        return false;
+        return finish(lock, false);
     }
     singleStepping_ = stepInto_ = false;
     stepOver_ = true;
     liftBreakpointAtEip();
     setTrap(false);
     resume(lock);
-    lock.unlock();
-    flushNotes();
-    return true;
+    return finish(lock, true);
 }
 
 bool DebugEngine::runToCursor(const std::string& file, LineNumber line) {
     Lock lock(mutex_);
     clearCapturedReturns();
     if (refuseUnlessStopped(lock)) {
-        lock.unlock();
-        flushNotes();
-        return false;
+        return finish(lock, false);
     }
     const auto place = info_->fileFromName(file);
     const auto target =
         place ? info_->addressFromLine(place->module, place->file, line) : std::nullopt;
     if (!target) {
         report(std::string(MessageText(Msg::ImpossibleToEstablishTheBreakpoint)));
-        lock.unlock();
-        flushNotes();
-        return false;
+        return finish(lock, false);
     }
     if (target->address == context_.eip)
         return true;
     dropTemporaryBreakpoints();
     if (!temporaryAt(target->address, kBreakTemporary, target->line)) {
         report(std::string(MessageText(Msg::ImpossibleToEstablishTheBreakpoint)));
-        lock.unlock();
-        flushNotes();
-        return false;
+        return finish(lock, false);
     }
     singleStepping_ = stepInto_ = stepOver_ = false;
     liftBreakpointAtEip();
     setTrap(false);
     resume(lock);
-    lock.unlock();
-    flushNotes();
-    return true;
+    return finish(lock, true);
 }
 
 LineNumber DebugEngine::setNextStatement(const std::string& file, LineNumber line) {
     Lock lock(mutex_);
     if (refuseUnlessStopped(lock)) {
-        lock.unlock();
-        flushNotes();
-        return 0;
+        return finish(lock, 0);
     }
-    const LineSlice* slice =
-        currentFunction_ ? &info_->lineSlice(*currentFunction_) : nullptr;
+    const LineSlice* slice = currentFunction_ ? &info_->lineSlice(*currentFunction_) : nullptr;
     const auto place = info_->fileFromName(file);
     const bool sameFile = slice && !slice->empty() && place &&
                           place->module == currentFunction_->module && place->file == slice->file;
@@ -301,9 +279,7 @@ LineNumber DebugEngine::setNextStatement(const std::string& file, LineNumber lin
         first = *std::ranges::min_element(slice->lines);
     if (!sameFile || line < first || line >= slice->lines.back()) {
         report(std::string(MessageText(Msg::JumpOutsideFunction)));
-        lock.unlock();
-        flushNotes();
-        return 0;
+        return finish(lock, 0);
     }
     const auto pair = std::ranges::find_if(slice->lines, [&](LineNumber at) { return at >= line; });
     const auto index = static_cast<std::size_t>(pair - slice->lines.begin());
@@ -312,15 +288,11 @@ LineNumber DebugEngine::setNextStatement(const std::string& file, LineNumber lin
     if (!writeControl()) {
         context_.eip = oldEip;
         report(std::string(MessageText(Msg::ImpossibleToEstablishBreakpoint)));
-        lock.unlock();
-        flushNotes();
-        return 0;
+        return finish(lock, 0);
     }
     stopAt(lastStop_ ? lastStop_->reason : StopReason::Step,
            {currentFunction_->module, slice->file, *pair});
-    lock.unlock();
-    flushNotes();
-    return *pair;
+    return finish(lock, *pair);
 }
 
 bool DebugEngine::suspendMain(Lock&) {
@@ -334,14 +306,10 @@ bool DebugEngine::breakIn() {
     Lock lock(mutex_);
     if (state_ != RunState::Running) {
         // Stopped already (or not started): there is nothing to break.
-        lock.unlock();
-        flushNotes();
-        return false;
+        return finish(lock, false);
     }
     if (!suspendMain(lock)) {
-        lock.unlock();
-        flushNotes();
-        return false;
+        return finish(lock, false);
     }
     suspendedByBreak_ = true;
     state_ = RunState::Suspended;
@@ -359,9 +327,7 @@ bool DebugEngine::breakIn() {
             stopAt(StopReason::Break, info_->lineFromAddress(context_.eip));
     }
     state_ = RunState::Suspended;
-    lock.unlock();
-    flushNotes();
-    return true;
+    return finish(lock, true);
 }
 
 void DebugEngine::stop() {
@@ -382,23 +348,19 @@ LineNumber DebugEngine::toggleBreakpoint(const std::string& file, LineNumber lin
                                          ToggleMode mode) {
     Lock lock(mutex_);
     LineNumber result = 0;
-    const auto finish = [&] {
-        lock.unlock();
-        flushNotes();
-        return result;
-    };
+    const auto done = [&] { return finish(lock, result); };
     if (state_ == RunState::Idle || state_ == RunState::Ending || !info_)
-        return finish();
+        return done();
     const auto place = info_->fileFromName(file);
     if (!place) {
         if (mode == ToggleMode::Toggle)
             report(MessageFormat(Msg::NotInFileTable, file));
-        return finish();
+        return done();
     }
     const auto target = info_->addressFromLine(place->module, place->file, line);
     if (!target) {
         report(MessageFormat(Msg::NoCodeAtLine, static_cast<int>(line)));
-        return finish();
+        return done();
     }
     const auto sameLine = [&](const Breakpoint& b) {
         return (b.flags & kBreakUser) && !(b.flags & kBreakTemporary) &&
@@ -406,12 +368,12 @@ LineNumber DebugEngine::toggleBreakpoint(const std::string& file, LineNumber lin
     };
     if (mode == ToggleMode::Restore && std::ranges::any_of(breakpoints_.all(), sameLine)) {
         result = target->line;
-        return finish();
+        return done();
     }
     // Breakpoint bytes are written into a running program only while it is held.
     const bool hold = state_ == RunState::Running || state_ == RunState::Starting;
     if (hold && !suspendMain(lock))
-        return finish();
+        return done();
     bool removed = false;
     for (auto it = breakpoints_.all().begin(); it != breakpoints_.all().end();) {
         Breakpoint& breakpoint = *it++;
@@ -435,7 +397,7 @@ LineNumber DebugEngine::toggleBreakpoint(const std::string& file, LineNumber lin
     }
     if (hold)
         api_.resumeThread(mainThread_);
-    return finish();
+    return done();
 }
 
 bool DebugEngine::deleteBreakpoint(int number) {
@@ -454,13 +416,9 @@ bool DebugEngine::deleteBreakpoint(int number) {
         if (hold)
             api_.resumeThread(mainThread_);
         note([recorded, at](EngineHost& host) { host.breakpointRemoved(recorded, at); });
-        lock.unlock();
-        flushNotes();
-        return true;
+        return finish(lock, true);
     }
-    lock.unlock();
-    flushNotes();
-    return false;
+    return finish(lock, false);
 }
 
 std::vector<Breakpoint> DebugEngine::userBreakpoints() const {

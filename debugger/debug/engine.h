@@ -78,7 +78,7 @@ public:
     // Starts the debug thread for a run. False when a run is going already.
     bool start(const DebugTarget& target);
     RunState state() const;
-    bool active() const; // a run exists: from start until its end was reported
+    bool active() const;  // a run exists: from start until its end was reported
     bool stopped() const; // the debuggee may be read and changed
 
     // Commands. False when refused (the host has been told why).
@@ -131,6 +131,7 @@ private:
     bool suspendMain(Lock& lock);
     void note(std::function<void(EngineHost&)> note);
     void flushNotes();
+    template <typename Result> Result finish(Lock& lock, Result result);
     void report(const std::string& text);
     // "%s failed. Error code %d" with the platform's last error.
     void reportCallFailed(const char* call);
@@ -199,7 +200,7 @@ private:
     RunState state_ = RunState::Idle;
     bool continueRequested_ = false;
     std::uint32_t continueStatus_ = 0;
-    bool atEvent_ = false;        // an event waits to be continued
+    bool atEvent_ = false; // an event waits to be continued
     bool suspendedByBreak_ = false;
     bool endReported_ = false;
 
@@ -236,7 +237,7 @@ private:
     bool stepInto_ = false;
     bool stepOver_ = false;
     bool followPending_ = false;
-    bool rearmOnly_ = false; // the trap flag is set only to put lifted breakpoints back
+    bool rearmOnly_ = false;         // the trap flag is set only to put lifted breakpoints back
     std::vector<Breakpoint*> rearm_; // lifted for one step, armed again after it
     FunctionRecord* currentFunction_ = nullptr;
     std::uint32_t stepStart_ = 0;

@@ -9,6 +9,7 @@
 #include "project/ui/cms_dialogs.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace scrib {
 
@@ -55,43 +56,46 @@ void getCommand(QWidget* window) {
     }
 }
 
-// "Change locks...": the chosen revision is unlocked when it is locked, else locked.
-void changeLocksCommand(QWidget* window) {
+// Asks for a file and its revisions, then runs the administration request that
+// `fill` makes from the choice; nothing when the user cancels.
+void administerChosen(
+    QWidget* window, RevisionChooserDialog::Purpose purpose,
+    const std::function<void(const RevisionChooserDialog&, cms::AdminRequest&)>& fill) {
     RevisionChooserDialog dialog(ideState().project.files, activeFile(),
-                                 ProjectCmsContext().directory,
-                                 RevisionChooserDialog::Purpose::ChooseOne, window);
+                                 ProjectCmsContext().directory, purpose, window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     cms::AdminRequest request;
-    request.action = dialog.lockedBy().empty() ? cms::AdminAction::Lock : cms::AdminAction::Unlock;
-    request.revision = dialog.revision();
+    fill(dialog, request);
     AdministerProjectFile(FullPath(dialog.file()), request);
+}
+
+// "Change locks...": the chosen revision is unlocked when it is locked, else locked.
+void changeLocksCommand(QWidget* window) {
+    administerChosen(window, RevisionChooserDialog::Purpose::ChooseOne,
+                     [](const RevisionChooserDialog& dialog, cms::AdminRequest& request) {
+                         request.action = dialog.lockedBy().empty() ? cms::AdminAction::Lock
+                                                                    : cms::AdminAction::Unlock;
+                         request.revision = dialog.revision();
+                     });
 }
 
 // "&Defaults...": the chosen revision becomes the default branch (the head: none).
 void defaultsCommand(QWidget* window) {
-    RevisionChooserDialog dialog(ideState().project.files, activeFile(),
-                                 ProjectCmsContext().directory,
-                                 RevisionChooserDialog::Purpose::ChooseOne, window);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    cms::AdminRequest request;
-    request.action = cms::AdminAction::SetDefaultBranch;
-    request.revision = dialog.revision();
-    AdministerProjectFile(FullPath(dialog.file()), request);
+    administerChosen(window, RevisionChooserDialog::Purpose::ChooseOne,
+                     [](const RevisionChooserDialog& dialog, cms::AdminRequest& request) {
+                         request.action = cms::AdminAction::SetDefaultBranch;
+                         request.revision = dialog.revision();
+                     });
 }
 
 // "Erase...": the chosen revisions are deleted (deleting them all asks first).
 void eraseCommand(QWidget* window) {
-    RevisionChooserDialog dialog(ideState().project.files, activeFile(),
-                                 ProjectCmsContext().directory,
-                                 RevisionChooserDialog::Purpose::Delete, window);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    cms::AdminRequest request;
-    request.action = cms::AdminAction::Delete;
-    request.names = dialog.revisions();
-    AdministerProjectFile(FullPath(dialog.file()), request);
+    administerChosen(window, RevisionChooserDialog::Purpose::Delete,
+                     [](const RevisionChooserDialog& dialog, cms::AdminRequest& request) {
+                         request.action = cms::AdminAction::Delete;
+                         request.names = dialog.revisions();
+                     });
 }
 
 } // namespace
