@@ -16,6 +16,7 @@
 
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -80,6 +81,9 @@ void IdeDebugger::registerCommands(CommandRegistry& registry) {
         cmd::Break, [this](const CommandCall&) { breakIn(); }, active);
     registry.add(
         cmd::StopDebugging, [this](const CommandCall&) { stopDebugging(); }, active);
+    registry.add(
+        cmd::Restart, [this](const CommandCall&) { restart(); },
+        [this] { return engine_.active() && restartable_; });
     registry.add(cmd::EditBreakpoints, [this](const CommandCall&) { editBreakpoints(); });
     registry.add(
         cmd::Breakpoint, [this](const CommandCall&) { toggleBreakpoint(); },
@@ -128,6 +132,10 @@ bool IdeDebugger::start(const std::string& commandLine) {
         captureOutput(target);
     }
     programDirectory_ = fs::path(target.program).parent_path().string();
+    startCommandLine_ = commandLine;
+    restartable_ = true;
+    runCommandLine_ =
+        target.arguments.empty() ? target.program : target.program + " " + target.arguments;
     return begin(target);
 }
 
@@ -138,6 +146,7 @@ bool IdeDebugger::attach(platform::debugapi::ProcessId process) {
     target.attachTo = process;
     target.trapAllExceptions = true;
     programDirectory_.clear();
+    restartable_ = false;
     return begin(target);
 }
 
@@ -187,6 +196,14 @@ void IdeDebugger::breakIn() {
 
 void IdeDebugger::stopDebugging() {
     engine_.stop();
+}
+
+void IdeDebugger::restart() {
+    if (!AskYesNo(MessageFormat(Msg::RestartProgram, runCommandLine_)))
+        return;
+    engine_.stop();
+    // After the end of this run has reached the interface thread.
+    QTimer::singleShot(0, this, [this, commandLine = startCommandLine_] { start(commandLine); });
 }
 
 void IdeDebugger::toggleBreakpoint() {

@@ -56,6 +56,8 @@ public:
     void runToCursor();
     void breakIn();
     void stopDebugging();
+    // Asks, then stops the run and starts the same program again.
+    void restart();
     void toggleBreakpoint();
     // The Edit breakpoints dialog; the breakpoints erased there are removed
     // from the list, the editor and the running program.
@@ -104,6 +106,9 @@ private:
     std::vector<SavedBreakpoint> ownBreakpoints_; // while no project is open
     std::map<std::string, std::string> located_;  // recorded path -> file found
     std::string programDirectory_;
+    std::string startCommandLine_;    // what start() was given, for Restart
+    std::string runCommandLine_;      // the program and its arguments, as Restart shows them
+    bool restartable_ = false;        // a program started here, not one attached to
     std::vector<std::string> events_; // the debug log and the program's output
     std::unique_ptr<QTemporaryDir> outputDirectory_;
     std::string outputFile_;

@@ -239,6 +239,27 @@ TEST_F(IdeTest, AProgramNamedOnTheCommandLineStopsAtMain) {
     EXPECT_TRUE(window().view().document->name.ends_with("/loop.c"))
         << window().view().document->name;
     EXPECT_EQ(area.debugger().engine().lastStop()->function, "_main");
+    const auto mainLine = area.debugger().engine().lastStop()->place.line;
+
+    // Restart asks with the command line, then runs the same program to main again.
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::SameLevel));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto stop = area.debugger().engine().lastStop();
+            return stop && stop->place.line != mainLine;
+        },
+        kWait));
+    ui.answerYes();
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::Restart));
+    EXPECT_EQ(ui.texts(platform::ScriptedUi::Kind::YesNo).back(), "Restart " + program + " x y?");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto stop = area.debugger().engine().lastStop();
+            return ide->debugging() && stop && stop->place.line == mainLine;
+        },
+        kWait));
+    EXPECT_EQ(area.debugger().engine().lastStop()->function, "_main");
+
     ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
 }
