@@ -1,7 +1,9 @@
 // Walks every item of the frame's menus in a running IDE: an enabled item has a
-// handler, the editing commands are enabled with a document, and the project's
-// commands follow whether a project is open.
+// handler (with every area installed), the editing commands are enabled with a document, and the
+// project's commands follow whether a project is open.
 #include "base/commands/command_ids.h"
+#include "frame/analysis_area.h"
+#include "frame/debugger_area.h"
 #include "frame/menu_table.h"
 #include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
@@ -53,7 +55,10 @@ const int kEditingCommands[] = {
 
 TEST_F(MenuWalkTest, ItemsAreEnabledOnlyWhereTheyWork) {
     startIde();
+    // Every area the program installs, as main() does.
     ProjectArea projects(*ide);
+    AnalysisArea analysis(*ide);
+    DebuggerArea debugger(*ide);
     const std::set<int> bare = enabledItems();
     for (int id : kProjectCommands)
         EXPECT_FALSE(bare.contains(id)) << id << " without a project";
