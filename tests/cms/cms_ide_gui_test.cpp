@@ -144,8 +144,10 @@ TEST_F(CmsIdeTest, VersionsMenuByKeyboard) {
         dialog.reject();
     });
     QTest::keyClick(&ide->frame(), Qt::Key_V, Qt::AltModifier);
-    QWidget* menu = QApplication::activePopupWidget();
-    ASSERT_NE(menu, nullptr) << "Alt+V opens the Versions menu";
+    QWidget* menu = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&menu] { return (menu = QApplication::activePopupWidget()); }, 5000))
+        << "Alt+V opens the Versions menu";
     QTest::keyClick(menu, Qt::Key_P);
     EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown; }, 5000)) << "P chooses Put...";
 }

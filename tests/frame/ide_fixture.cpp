@@ -112,7 +112,7 @@ QPoint IdeTest::cell(int row, int column) const {
 }
 
 void IdeTest::whenModal(std::function<bool(QWidget*)> act) {
-    QTimer::singleShot(10, [this, act] {
+    QTimer::singleShot(10, hooks_.get(), [this, act] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !act(modal))
             whenModal(act);

@@ -6,6 +6,7 @@
 #include "platform/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
@@ -56,6 +57,9 @@ protected:
 private:
     void whenModal(std::function<bool(QWidget*)> act);
     std::string startDirectory_;
+    // The context of the dialog hooks: a hook left waiting when the test ends goes
+    // with it instead of acting on the next test's dialog.
+    std::unique_ptr<QObject> hooks_ = std::make_unique<QObject>();
 };
 
 } // namespace scrib::testing
