@@ -1,5 +1,7 @@
 #include "base/replacing_file_writer.h"
 
+#include "base/write_all.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -26,8 +28,8 @@ std::string temporaryPrefix(const fs::path& target) {
 int createTemporary(const fs::path& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
     for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
-        name = (target.parent_path() / (temporaryPrefix(target) + std::to_string(::getpid()) +
-                                        "-" + std::to_string(counter++)))
+        name = (target.parent_path() / (temporaryPrefix(target) + std::to_string(::getpid()) + "-" +
+                                        std::to_string(counter++)))
                    .string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -126,17 +128,9 @@ bool ReplacingFileWriter::flush() {
 }
 
 bool ReplacingFileWriter::writeOut(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            failed_ = true;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    if (!WriteAll(fd_, bytes))
+        failed_ = true;
+    return !failed_;
 }
 
 bool ReplacingFileWriter::commit() {

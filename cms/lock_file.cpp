@@ -1,9 +1,11 @@
 #include "cms/lock_file.h"
 
+#include "base/write_all.h"
+
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +35,8 @@ private:
 };
 
 bool sameFile(int fd, const std::string& path) {
-    struct stat open {}, named {};
+    struct stat open {
+    }, named{};
     return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
@@ -47,19 +50,6 @@ std::string readAll(int fd) {
     return text;
 }
 
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // The private file, locked and filled, removed again when the object goes
 // unless its descriptor was handed on.
 class PrivateFile {
@@ -71,7 +61,7 @@ public:
             name_.clear();
             return;
         }
-        if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0 || !writeAll(fd_.get(), text))
+        if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd_.get(), text))
             error_ = errno ? errno : EIO;
     }
     ~PrivateFile() {

@@ -1,5 +1,7 @@
 #include "yarn/framework/file_bytes.h"
 
+#include "base/write_all.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -45,19 +47,6 @@ void adviseLargePages(char* data, std::size_t size) {
     const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
     if (end > start)
         ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 } // namespace
@@ -117,7 +106,7 @@ bool ReplaceFileBytes(const std::string& path, std::string_view bytes, FileError
         ::umask(mask);
         ::fchmod(file.get(), 0666 & ~mask);
     }
-    if (!writeAll(file.get(), bytes) || !file.close() ||
+    if (!scrib::WriteAll(file.get(), bytes) || !file.close() ||
         std::rename(temporary.c_str(), path.c_str()) != 0) {
         error = {FileError::Stage::Transfer, errno};
         std::remove(temporary.c_str());
