@@ -11,6 +11,7 @@
 #include "cms/user_name.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace scrib::cms {
 
@@ -40,17 +41,30 @@ Common commonOptions(const Arguments& arguments) {
     return common;
 }
 
-// Runs `operation` for each file; kTrouble when any failed or none was given.
-template <typename Operation>
-int eachFile(const Arguments& arguments, const char* command, Operation operation) {
-    if (arguments.files.empty()) {
-        WrongCount(arguments, 1, command);
+using FileOperation = std::function<bool(const std::string& file)>;
+
+// The frame of every working-file command: its options parsed, the common ones
+// applied, questions asked on the terminal, then the operation that `prepare`
+// makes from the options run for each file named. kTrouble when the options are
+// wrong, no file is named or any file failed.
+int runOnFiles(std::span<char*> args, std::span<const std::string_view> flags,
+               std::span<const std::string_view> withValue, const char* command,
+               const std::function<FileOperation(const Arguments&, const Common&)>& prepare) {
+    const std::optional<Arguments> arguments = ParseArguments(args, flags, withValue);
+    if (!arguments)
+        return kTrouble;
+    if (arguments->files.empty()) {
+        WrongCount(*arguments, 1, command);
         return kTrouble;
     }
+    const Common common = commonOptions(*arguments);
+    CommandLineUi ui(false, true);
+    platform::ScopedUi scoped(ui);
+    const FileOperation operation = prepare(*arguments, common);
     StandardOutputPane pane;
     setOutput(&pane);
     int failures = 0;
-    for (const std::string& file : arguments.files)
+    for (const std::string& file : arguments->files)
         failures += operation(file) ? 0 : 1;
     setOutput(nullptr);
     return failures == 0 ? kSuccess : kTrouble;
@@ -59,70 +73,65 @@ int eachFile(const Arguments& arguments, const char* command, Operation operatio
 int putCommand(std::span<char*> args) {
     static constexpr std::string_view flags[] = {"-l", "-e", "-q"};
     static constexpr std::string_view withValue[] = {"-d", "-u", "-m", "-r", "-n"};
-    const std::optional<Arguments> arguments = ParseArguments(args, flags, withValue);
-    if (!arguments)
-        return kTrouble;
-    const Common common = commonOptions(*arguments);
-    CommandLineUi ui(false, true);
-    platform::ScopedUi scoped(ui);
-    PutRequest request;
-    request.revision = arguments->value("-r");
-    request.symbolicName = arguments->value("-n");
-    request.log = arguments->value("-m");
-    request.flags = arguments->has("-e") ? 0u : unsigned{kPutKeepSource};
-    if (arguments->has("-l"))
-        request.flags |= kPutLock;
-    if (common.quiet)
-        request.flags |= kPutNoMessages;
-    return eachFile(*arguments, "put", [&](const std::string& file) {
-        request.workingFile = file;
-        return CmsPut(common.context, request) != 0;
-    });
+    return runOnFiles(args, flags, withValue, "put",
+                      [](const Arguments& arguments, const Common& common) {
+                          PutRequest request;
+                          request.revision = arguments.value("-r");
+                          request.symbolicName = arguments.value("-n");
+                          request.log = arguments.value("-m");
+                          request.flags = arguments.has("-e") ? 0u : unsigned{kPutKeepSource};
+                          if (arguments.has("-l"))
+                              request.flags |= kPutLock;
+                          if (common.quiet)
+                              request.flags |= kPutNoMessages;
+                          return FileOperation([request, &common](const std::string& file) mutable {
+                              request.workingFile = file;
+                              return CmsPut(common.context, request) != 0;
+                          });
+                      });
 }
 
 int getCommand(std::span<char*> args) {
     static constexpr std::string_view flags[] = {"-l", "-f", "-q"};
     static constexpr std::string_view withValue[] = {"-d", "-u", "-r"};
-    const std::optional<Arguments> arguments = ParseArguments(args, flags, withValue);
-    if (!arguments)
-        return kTrouble;
-    const Common common = commonOptions(*arguments);
-    CommandLineUi ui(false, true);
-    platform::ScopedUi scoped(ui);
-    GetRequest request;
-    request.revision = arguments->value("-r");
-    if (arguments->has("-f"))
-        request.flags |= kGetOverwrite;
-    if (arguments->has("-l"))
-        request.flags |= kGetLock;
-    if (common.quiet)
-        request.flags |= kGetNoMessages;
-    if (!request.revision.empty())
-        request.flags |= kGetRevisionGiven;
-    return eachFile(*arguments, "get", [&](const std::string& file) {
+    return runOnFiles(args, flags, withValue, "get",
+                      [](const Arguments& arguments, const Common& common) {
+                          GetRequest request;
+                          request.revision = arguments.value("-r");
+                          if (arguments.has("-f"))
+                              request.flags |= kGetOverwrite;
+                          if (arguments.has("-l"))
+                              request.flags |= kGetLock;
+                          if (common.quiet)
+                              request.flags |= kGetNoMessages;
+                          if (!request.revision.empty())
+                              request.flags |= kGetRevisionGiven;
+                          return FileOperation([request, &common](const std::string& file) mutable {
+                              request.workingFile = file;
+                              return CmsGet(common.context, request) != 0;
+                          });
+                      });
+}
+
+// Runs one administration request on each file.
+FileOperation administer(AdminRequest request, const Common& common) {
+    request.quiet = common.quiet;
+    return [request, &common](const std::string& file) mutable {
         request.workingFile = file;
-        return CmsGet(common.context, request) != 0;
-    });
+        return CmsAdmin(common.context, request) != 0;
+    };
 }
 
 int lockCommand(std::span<char*> args, AdminAction action) {
     static constexpr std::string_view flags[] = {"-q"};
     static constexpr std::string_view withValue[] = {"-d", "-u", "-r"};
-    const std::optional<Arguments> arguments = ParseArguments(args, flags, withValue);
-    if (!arguments)
-        return kTrouble;
-    const Common common = commonOptions(*arguments);
-    CommandLineUi ui(false, true);
-    platform::ScopedUi scoped(ui);
-    AdminRequest request;
-    request.action = action;
-    request.revision = arguments->value("-r");
-    request.quiet = common.quiet;
-    return eachFile(*arguments, action == AdminAction::Lock ? "lock" : "unlock",
-                    [&](const std::string& file) {
-                        request.workingFile = file;
-                        return CmsAdmin(common.context, request) != 0;
-                    });
+    return runOnFiles(args, flags, withValue, action == AdminAction::Lock ? "lock" : "unlock",
+                      [action](const Arguments& arguments, const Common& common) {
+                          AdminRequest request;
+                          request.action = action;
+                          request.revision = arguments.value("-r");
+                          return administer(std::move(request), common);
+                      });
 }
 
 std::vector<std::string> splitUsers(const std::string& text) {
@@ -145,36 +154,29 @@ std::vector<std::string> splitUsers(const std::string& text) {
 int accessCommand(std::span<char*> args) {
     static constexpr std::string_view flags[] = {"-q"};
     static constexpr std::string_view withValue[] = {"-d", "-u", "-s"};
-    const std::optional<Arguments> arguments = ParseArguments(args, flags, withValue);
-    if (!arguments)
-        return kTrouble;
-    const Common common = commonOptions(*arguments);
-    CommandLineUi ui(false, true);
-    platform::ScopedUi scoped(ui);
-    if (!arguments->has("-s")) {
-        return eachFile(*arguments, "access", [&](const std::string& file) {
-            try {
-                const Archive archive =
-                    ReadArchiveFile(ArchivePathOf(common.context.directory, file));
-                std::string line = file + ":";
-                for (const std::string& user : archive.accessList)
-                    line += " " + user;
-                output().addLine(line);
-                return true;
-            } catch (const CmsError& error) {
-                Complain(error.what());
-                return false;
+    return runOnFiles(
+        args, flags, withValue, "access", [](const Arguments& arguments, const Common& common) {
+            if (arguments.has("-s")) {
+                AdminRequest request;
+                request.action = AdminAction::SetAccessList;
+                request.names = splitUsers(arguments.value("-s"));
+                return administer(std::move(request), common);
             }
+            return FileOperation([&common](const std::string& file) {
+                try {
+                    const Archive archive =
+                        ReadArchiveFile(ArchivePathOf(common.context.directory, file));
+                    std::string line = file + ":";
+                    for (const std::string& user : archive.accessList)
+                        line += " " + user;
+                    output().addLine(line);
+                    return true;
+                } catch (const CmsError& error) {
+                    Complain(error.what());
+                    return false;
+                }
+            });
         });
-    }
-    AdminRequest request;
-    request.action = AdminAction::SetAccessList;
-    request.names = splitUsers(arguments->value("-s"));
-    request.quiet = common.quiet;
-    return eachFile(*arguments, "access", [&](const std::string& file) {
-        request.workingFile = file;
-        return CmsAdmin(common.context, request) != 0;
-    });
 }
 
 } // namespace
