@@ -70,6 +70,7 @@ Cpu::Cpu() {
                 this, 1, 0);
     uc_hook_add(uc_, &hook, UC_HOOK_INSN_INVALID,
                 reinterpret_cast<void*>(&Cpu::onInvalidInstruction), this, 1, 0);
+    uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Cpu::onBlock), this, 1, 0);
     check(uc_context_alloc(uc_, &probeState_), "processor state");
 }
 
@@ -334,7 +335,7 @@ Access Cpu::probeAccess(std::uint32_t eip, std::uint32_t page) {
     return touched ? Access::Read : Access::Execute;
 }
 
-void Cpu::interrupt() {
+void Cpu::stopFromHook() {
     uc_emu_stop(uc_);
 }
 
@@ -364,6 +365,15 @@ void Cpu::onInterrupt(uc_struct* uc, std::uint32_t vector, void* self) {
     cpu->stop_.interrupt = vector;
     cpu->stopRecorded_ = true;
     uc_emu_stop(uc);
+}
+
+void Cpu::onBlock(uc_struct* uc, std::uint64_t, std::uint32_t, void* self) {
+    auto* cpu = static_cast<Cpu*>(self);
+    // Unicorn has set EIP to this block's start before calling the hook, so a
+    // stop here leaves the state exact.
+    if (cpu->stopRequested_.load(std::memory_order_relaxed) &&
+        cpu->stopRequested_.exchange(false, std::memory_order_relaxed))
+        uc_emu_stop(uc);
 }
 
 bool Cpu::onInvalidMemory(uc_struct*, int type, std::uint64_t address, int, std::int64_t,

@@ -7,12 +7,18 @@
 // processor, which restores EIP and the flags of the faulting instruction; code
 // runs with block chaining and no per-instruction hook. Execute faults come from
 // Unicorn's checks as a block starts, where its state is exact too.
+//
+// A stop asked for from another thread is taken at the start of the next block,
+// by a hook on every block: uc_emu_stop called from outside a run's own thread
+// leaves EIP at the start of an earlier, already executed block whenever blocks
+// were chained, and the thread would run those instructions twice.
 #pragma once
 
 #include "emulator/core/exception_latch.h"
 #include "emulator/core/guest_memory.h"
 #include "platform/debugapi/debug_types.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,7 +44,7 @@ enum class Register {
 // Why a run of the processor ended.
 struct CpuStop {
     enum class Kind {
-        Interrupted, // uc_emu_stop from outside, or the run reached address 0
+        Interrupted, // a stop was asked for (requestStop), or the run reached address 0
         Interrupt,   // an interrupt instruction or a processor exception
         MemoryFault, // an access the page protections do not allow
         InvalidInstruction,
@@ -92,8 +98,12 @@ public:
     // the address and the kind of access; EIP and the registers are those of the
     // faulting instruction.
     CpuStop run(std::uint32_t eip);
-    // Stops a run from another thread; harmless when none is under way.
-    void interrupt();
+    // Asks the run under way, from any thread, to stop at the start of its next
+    // block, where the state is exact. Asked between runs, it stops the next run
+    // at its first block.
+    void requestStop() { stopRequested_.store(true, std::memory_order_relaxed); }
+    // Stops the run from inside one of its hooks, on the run's own thread.
+    void stopFromHook();
 
     // The whole processor state, for switching threads.
     uc_context* allocateState() const;
@@ -106,6 +116,7 @@ private:
     static bool onInvalidMemory(uc_struct* uc, int type, std::uint64_t address, int size,
                                 std::int64_t value, void* self);
     static bool onInvalidInstruction(uc_struct* uc, void* self);
+    static void onBlock(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
 
     CpuStop runUntilStop(std::uint32_t eip);
     void turnOnPaging();
@@ -121,6 +132,7 @@ private:
     std::uint32_t gdt_ = 0;
     CpuStop stop_;
     bool stopRecorded_ = false;
+    std::atomic<bool> stopRequested_{false};
     std::unique_ptr<ExceptionLatch> latch_;
     std::function<bool()> trapHandler_;
     uc_context* probeState_ = nullptr;

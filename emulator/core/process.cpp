@@ -260,7 +260,7 @@ void Process::startTimeSlices() {
             std::this_thread::sleep_for(kSlice);
             sliceExpired_ = true;
             if (running_)
-                cpu_.interrupt();
+                cpu_.requestStop();
         }
     });
 }

@@ -256,7 +256,7 @@ bool Process::serveTrapInPlace() {
         deferredError_ = std::current_exception();
     }
     if (deferredError_ || !thread.canRun() || !thread.routines.empty())
-        cpu_.interrupt();
+        cpu_.stopFromHook();
     return true;
 }
 
@@ -385,12 +385,12 @@ void Process::post(std::function<void()> work) {
     const std::uint64_t one = 1;
     (void)!::write(wakeFd_, &one, sizeof one);
     if (running_)
-        cpu_.interrupt();
+        cpu_.requestStop();
 }
 
 void Process::kick() {
     if (postPending_ && running_)
-        cpu_.interrupt();
+        cpu_.requestStop();
 }
 
 bool Process::runPostedWork() {

@@ -46,6 +46,9 @@ const FeatureCase kFeatures[] = {
      "timeout 1\nall done 1\nthread 1 exit 11\nthread 2 exit 22\nthread 3 exit 33\n"
      "counter 3000 main slot 7 attaches 103\nslept 1\nplugin detached\n",
      0},
+    // Switched by the clock in the middle of loops: nothing done twice or lost.
+    {"preemption", "tallies 300000 300000 300000 300000 interleaved 1 counter 16000\nplugin detached\n",
+     0},
     {"memory",
      "protect 1 old 4\nquery base 1 size 1000 protect 2 state 1000 text paged\n"
      "first size 1000 alloc base 1\nfree 1\nheap 0 5 size 512\nplugin detached\n",

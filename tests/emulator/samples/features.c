@@ -1,6 +1,6 @@
 /* The emulator's services, one mode per argument: DLLs imported, loaded,
    relocated and freed; threads with waits, critical sections, events and TLS
-   slots; virtual memory and heaps; signals; exit paths; the environment; time. */
+   slots; threads preempted in the middle of their work; virtual memory and heaps; signals; exit paths; the environment; time. */
 #include <setjmp.h>
 #include <signal.h>
 #include <stdio.h>
@@ -86,6 +86,45 @@ static int threads(void) {
     Sleep(50);
     printf("slept %d\n", GetTickCount() - start >= 40);
     DeleteCriticalSection(&lock);
+    return 0;
+}
+
+/* Threads that never call the system are switched by the clock alone: each one
+   must see its own work done exactly once, however often it was interrupted. */
+enum { kBusyThreads = 4, kBusyRounds = 300000, kLockedRounds = 4000 };
+static volatile int tallies[kBusyThreads];
+static volatile int interleaved;
+
+static DWORD WINAPI busy(LPVOID parameter) {
+    const int id = (int)(INT_PTR)parameter;
+    const int other = (id + 1) % kBusyThreads;
+    const int before = tallies[other];
+    for (int i = 0; i < kBusyRounds; ++i) {
+        tallies[id]++;
+        if (tallies[other] != before)
+            interleaved = 1;
+    }
+    for (int i = 0; i < kLockedRounds; ++i) {
+        EnterCriticalSection(&lock);
+        int seen = counter;
+        for (volatile int spin = 0; spin < i % 16; ++spin) {
+        }
+        counter = seen + 1;
+        LeaveCriticalSection(&lock);
+    }
+    return 0;
+}
+
+static int preemption(void) {
+    InitializeCriticalSection(&lock);
+    HANDLE handles[kBusyThreads];
+    for (int i = 0; i < kBusyThreads; ++i)
+        handles[i] = CreateThread(NULL, 0, busy, (LPVOID)(INT_PTR)i, 0, NULL);
+    WaitForMultipleObjects(kBusyThreads, handles, TRUE, INFINITE);
+    printf("tallies");
+    for (int i = 0; i < kBusyThreads; ++i)
+        printf(" %d", tallies[i]);
+    printf(" interleaved %d counter %d\n", interleaved, counter);
     return 0;
 }
 
@@ -199,6 +238,8 @@ int main(int argc, char** argv) {
         return relocate();
     if (!strcmp(mode, "threads"))
         return threads();
+    if (!strcmp(mode, "preemption"))
+        return preemption();
     if (!strcmp(mode, "memory"))
         return memory();
     if (!strcmp(mode, "signals"))
