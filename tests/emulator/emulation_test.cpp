@@ -47,8 +47,8 @@ const FeatureCase kFeatures[] = {
      "counter 3000 main slot 7 attaches 103\nslept 1\nplugin detached\n",
      0},
     // Switched by the clock in the middle of loops: nothing done twice or lost.
-    {"preemption", "tallies 300000 300000 300000 300000 interleaved 1 counter 16000\nplugin detached\n",
-     0},
+    {"preemption",
+     "tallies 300000 300000 300000 300000 interleaved 1 counter 16000\nplugin detached\n", 0},
     {"memory",
      "protect 1 old 4\nquery base 1 size 1000 protect 2 state 1000 text paged\n"
      "first size 1000 alloc base 1\nfree 1\nheap 0 5 size 512\nplugin detached\n",
