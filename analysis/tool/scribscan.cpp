@@ -8,12 +8,14 @@
 #include "analysis/c/structures.h"
 #include "analysis/c/usage.h"
 #include "analysis/grep/file_mask.h"
+#include "analysis/metrics/function_metrics.h"
 #include "analysis/scan/scan_document.h"
 #include "editor/language/function_list.h"
 #include "editor/text/document.h"
 #include "editor/text/editor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,8 +37,8 @@ std::optional<Request> parse(const std::vector<std::string>& arguments) {
     Request request;
     request.command = arguments[0];
     std::size_t i = 1;
-    static const std::vector<std::string> plain = {"functions", "calls", "callers", "globals",
-                                                   "structs"};
+    static const std::vector<std::string> plain = {"functions", "calls",   "callers",
+                                                   "globals",   "structs", "metrics"};
     if (request.command == "usage" || request.command == "definition") {
         if (i >= arguments.size())
             return std::nullopt;
@@ -98,6 +100,7 @@ private:
     void calls(bool callers);
     void globals();
     void structs();
+    void metrics();
     void usage();
     bool definition();
 
@@ -182,6 +185,26 @@ void Scan::structs() {
              << ':' << entry->firstLineNumber << '-' << entry->lastLineNumber << '\n';
 }
 
+// One line a function: where it stands and the measures the Audit report prints.
+void Scan::metrics() {
+    for (Document* document : documents()) {
+        RefreshFunctionList(editor_, *document);
+        for (const auto& function : document->functionList) {
+            const auto measured = MeasureFunction(*document, *function);
+            if (!measured)
+                continue;
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          " Lines: %d Length: %g Cyclomatic complexity: %d Volume: %g "
+                          "%% Commentaries: %.3g Number of expressions: %d",
+                          measured->lines, measured->length, measured->controlOperators,
+                          measured->volume, measured->commentsPercent, measured->expressions);
+            out_ << function->name << ' ' << document->name << ':' << function->firstLineNumber
+                 << '-' << function->endLineNumber << line << '\n';
+        }
+    }
+}
+
 void Scan::usage() {
     const std::vector<Document*> all = documents();
     const KnownFunctions known(editor_, all);
@@ -242,6 +265,8 @@ int Scan::run() {
         globals();
     else if (command == "structs")
         structs();
+    else if (command == "metrics")
+        metrics();
     else if (command == "usage")
         usage();
     else if (!definition())
