@@ -7,12 +7,19 @@
 #include "analysis/c/scan_support.h"
 #include "analysis/definition/definition_search.h"
 #include "analysis/grep/grep_command.h"
+#include "analysis/metrics/audit_report.h"
+#include "analysis/metrics/function_metrics.h"
 #include "analysis/symbol_usage.h"
 #include "analysis/ui/grep_dialog.h"
 #include "analysis/ui/list_dialogs.h"
+#include "analysis/ui/metrics_dialog.h"
+#include "analysis/ui/report_dialog.h"
+#include "base/base_messages.h"
 #include "base/commands/command_ids.h"
 #include "base/commands/command_registry.h"
 #include "base/report.h"
+#include "editor/editor_messages.h"
+#include "editor/language/function_list.h"
 #include "editor/language/language.h"
 #include "editor/text/document.h"
 #include "editor/text/editor.h"
@@ -32,6 +39,7 @@ struct Context {
     std::function<EditorWindow*()> activeWindow;
     QPointer<QWidget> mainWindow;
     GrepState grep;
+    ReportOptions report; // kept while the program runs
 
     Editor& editor() const { return session.editor(); }
     void refresh() const {
@@ -147,12 +155,81 @@ void showStructures(Context& context) {
     ShowDefinition(context.editor(), hit, entry.name, DefinitionMode::Show);
 }
 
+// The active C document with its function list refreshed; none (and the
+// transient message) when it has no functions.
+Document* documentWithFunctions(Context& context) {
+    Document* document = context.editor().activeDocument();
+    if (!document)
+        return nullptr;
+    RefreshFunctionList(context.editor(), *document);
+    if (document->functionList.empty()) {
+        context.editor().host().printOutput(MessageText(Msg::NoFunctionsDefined));
+        return nullptr;
+    }
+    return document;
+}
+
+// The metrics dialog for function `index` of the document, then for the next
+// one (after the last, the first) while the user asks for it.
+void showMetricsFrom(Context& context, Document& document, std::size_t index) {
+    for (;;) {
+        const FunctionEntry& function = *document.functionList[index];
+        const std::optional<FunctionMetrics> metrics = MeasureFunction(document, function);
+        if (!metrics) {
+            platform::ui().showError(MessageText(Msg::ErrorTitle),
+                                     MessageFormat(Msg::EmptyFunction, function.name));
+            return;
+        }
+        MetricsDialog dialog(*metrics, context.mainWindow);
+        if (dialog.exec() != MetricsDialog::kNextFunction)
+            return;
+        index = (index + 1) % document.functionList.size();
+    }
+}
+
+void functionMetrics(Context& context) {
+    Document* document = documentWithFunctions(context);
+    if (!document)
+        return;
+    std::vector<std::string> names;
+    for (const auto& function : document->functionList)
+        names.push_back(function->name);
+    ChoiceDialog dialog(std::string(MessageText(Msg::FunctionListTitle)), names,
+                        context.mainWindow);
+    dialog.setObjectName(QStringLiteral("FunctionList"));
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen() < 0)
+        return;
+    showMetricsFrom(context, *document, static_cast<std::size_t>(dialog.chosen()));
+}
+
+void audit(Context& context) {
+    ReportDialog dialog(context.report, context.mainWindow);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::vector<Document*> documents = OpenCDocuments(context.editor());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ReportResult result = WriteAuditReport(
+        context.editor(), documents, context.report,
+        [](const std::string& file) {
+            QApplication::restoreOverrideCursor();
+            const bool erase = platform::ui().askYesNo(MessageText(Msg::ReportTitle),
+                                                       MessageFormat(Msg::ReportEraseFile, file));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return erase;
+        },
+        std::chrono::system_clock::now());
+    QApplication::restoreOverrideCursor();
+    if (result == ReportResult::CannotWrite)
+        platform::ui().showError(MessageText(Msg::ErrorTitle),
+                                 MessageFormat(Msg::ReportCannotWrite, context.report.file));
+}
+
 } // namespace
 
 void RegisterAnalysisCommands(CommandRegistry& registry, AnalysisSession& session,
                               std::function<EditorWindow*()> activeWindow, QWidget* mainWindow) {
     auto context =
-        std::make_shared<Context>(Context{session, std::move(activeWindow), mainWindow, {}});
+        std::make_shared<Context>(Context{session, std::move(activeWindow), mainWindow, {}, {}});
     registry.add(cmd::SearchDefinition, [context](const CommandCall& call) {
         const DefinitionMode mode =
             call.param == kShowVariant ? DefinitionMode::Show : DefinitionMode::GoTo;
@@ -167,6 +244,10 @@ void RegisterAnalysisCommands(CommandRegistry& registry, AnalysisSession& sessio
     registry.add(
         cmd::ShowGlobals, [context](const CommandCall&) { showGlobals(*context); },
         [context] { return context->cDocument(); });
+    registry.add(
+        cmd::FunctionMetrics, [context](const CommandCall&) { functionMetrics(*context); },
+        [context] { return context->cDocument(); });
+    registry.add(cmd::Audit, [context](const CommandCall&) { audit(*context); });
     registry.add(
         cmd::StructuresList, [context](const CommandCall&) { showStructures(*context); },
         [context] { return context->cDocument(); });

@@ -3,6 +3,9 @@
 #include "analysis/ui/definition_window.h"
 #include "analysis/ui/grep_dialog.h"
 #include "analysis/ui/list_dialogs.h"
+#include "analysis/ui/metrics_dialog.h"
+#include "analysis/ui/report_dialog.h"
+#include "analysis/metrics/audit_report.h"
 #include "base/commands/command_ids.h"
 #include "base/commands/command_registry.h"
 #include "frame/analysis_area.h"
@@ -10,6 +13,7 @@
 #include "frame/ui/main_frame.h"
 #include "frame/ui/menu_bar.h"
 #include "tests/frame/ide_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -284,6 +288,75 @@ TEST_F(AnalysisGuiTest, FindInFilesRefusesAMissingDirectoryAndKeepsTheDialogOpen
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(ui.errors(),
               std::vector<std::string>{"Directory " + dir.file("nowhere") + " does not exist"});
+}
+
+const char* const kTwoFunctions = "int helper(int a)\n"
+                                  "{\n"
+                                  "    return a + 1;\n"
+                                  "}\n"
+                                  "\n"
+                                  "/* Twice helper. */\n"
+                                  "int twice(int b)\n"
+                                  "{\n"
+                                  "    int r = helper(b) * 2;\n"
+                                  "    return r;\n"
+                                  "}\n";
+
+TEST_F(AnalysisGuiTest, FunctionMetricsShowsTheChosenFunctionThenTheNextOne) {
+    start({file("two.c", kTwoFunctions)});
+    QStringList offered;
+    QStringList shown;
+    onNextDialog<ChoiceDialog>([&](ChoiceDialog& choice) {
+        for (int row = 0; row < choice.list()->count(); ++row)
+            offered << choice.list()->item(row)->text();
+        choice.list()->setCurrentRow(1);
+        onNextDialog<MetricsDialog>([&](MetricsDialog& metrics) {
+            shown << metrics.value("name") + " " + metrics.value("expressions") + " " +
+                         metrics.value("lines");
+            EXPECT_EQ(metrics.identifiers()->count(), 3); // r, helper, b
+            onNextDialog<MetricsDialog>([&](MetricsDialog& next) {
+                shown << next.value("name") + " " + next.value("expressions") + " " +
+                             next.value("lines");
+                next.reject();
+            });
+            QTest::mouseClick(metrics.nextButton(), Qt::LeftButton);
+        });
+        choice.accept();
+    });
+    triggerMenuItem(cmd::FunctionMetrics);
+    EXPECT_EQ(offered, (QStringList{"helper", "twice"}));
+    // twice: its comment line and three body lines; after the last, the first.
+    EXPECT_EQ(shown, (QStringList{"twice 2 4", "helper 1 2"}));
+}
+
+TEST_F(AnalysisGuiTest, AuditWritesTheReportAndAppendsToIt) {
+    start({file("two.c", kTwoFunctions)});
+    const std::string report = dir.file("audit.prt");
+    const auto runAudit = [&](const std::string& name) {
+        onNextDialog<ReportDialog>([&](ReportDialog& dialog) {
+            EXPECT_TRUE(dialog.box(report_flags::SortByName)->isChecked());
+            dialog.box(report_flags::Length)->setChecked(true);
+            dialog.box(report_flags::CalledBy)->setChecked(true);
+            dialog.fileName()->setText(QString::fromStdString(name));
+            dialog.accept();
+        });
+        triggerMenuItem(cmd::Audit);
+    };
+    runAudit(report);
+    const std::string first = testing_support::ReadFile(report);
+    EXPECT_TRUE(first.starts_with("Scrib Xref ")) << first;
+    EXPECT_NE(first.find("helper ["), std::string::npos) << first;
+    EXPECT_NE(first.find("Called by:\r\ntwice\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("Length: "), std::string::npos) << first;
+    runAudit(report);
+    EXPECT_EQ(testing_support::ReadFile(report).substr(first.size(), 75), std::string(75, '-'));
+
+    const std::string foreign = file("notes.txt", "keep");
+    ui.answerNo();
+    runAudit(foreign);
+    EXPECT_EQ(testing_support::ReadFile(foreign), "keep");
+    EXPECT_EQ(ui.texts(platform::ScriptedUi::Kind::YesNo),
+              std::vector<std::string>{foreign + " exists already. Erase it?"});
 }
 
 } // namespace
