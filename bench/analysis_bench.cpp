@@ -2,13 +2,15 @@
 // (bench/analysis-bench fetches one): the function list (scribscan functions
 // against universal-ctags -R -x), the callers (scribscan callers against
 // cscope -b -R, then -L3 for one name), and find in files (literal, whole-word,
-// regular expression) against grep -rn, and ripgrep when it is installed.
+// regular expression) against grep -rn, and ripgrep when it is installed; the
+// metrics of every function (scribscan metrics against pmccabe, same files).
 // Programs are timed by the processor time they used, which the other work on
 // a shared machine inflates less than wall time; find in files runs in process.
 #include "analysis/grep/find_in_files.h"
 #include "bench/support/ratio_reporter.h"
 #include "platform/process.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,9 @@ struct Setup {
     std::string tree;      // the C tree
     std::string scribscan; // the program
     std::string scratch;   // cscope's database
+    std::vector<std::string> cFiles; // every .c and .h file of the tree
     bool ripgrep = false;
+    bool pmccabe = false;
 };
 
 Setup& setup() {
@@ -134,6 +138,17 @@ void BM_RipgrepExpression(benchmark::State& state) {
     runPrograms(state, {grepCommand("rg", Expression)});
 }
 
+std::vector<std::string> withFiles(std::vector<std::string> argv) {
+    argv.insert(argv.end(), setup().cFiles.begin(), setup().cFiles.end());
+    return argv;
+}
+void BM_ScribscanMetrics(benchmark::State& state) {
+    runPrograms(state, {withFiles({setup().scribscan, "metrics"})});
+}
+void BM_Pmccabe(benchmark::State& state) {
+    runPrograms(state, {withFiles({"pmccabe"})});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +163,12 @@ int main(int argc, char** argv) {
     setup().scratch = fs::temp_directory_path() / ("scrib-cscope-" + std::to_string(::getpid()));
     fs::create_directories(setup().scratch);
     setup().ripgrep = run({"rg", "--version"});
+    setup().pmccabe = run({"pmccabe", "-V"});
+    for (const auto& entry : fs::recursive_directory_iterator(setup().tree))
+        if (entry.is_regular_file() &&
+            (entry.path().extension() == ".c" || entry.path().extension() == ".h"))
+            setup().cFiles.push_back(entry.path().string());
+    std::ranges::sort(setup().cFiles);
 
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -177,6 +198,13 @@ int main(int argc, char** argv) {
                                                {"FindInFilesExpression", "RipgrepExpression"}});
     } else {
         std::fprintf(stderr, "analysis_bench: ripgrep (rg) is not installed; its column is left out\n");
+    }
+    if (setup().pmccabe) {
+        add("ScribscanMetrics", BM_ScribscanMetrics);
+        add("Pmccabe", BM_Pmccabe);
+        comparisons.push_back({"ScribscanMetrics", "Pmccabe"});
+    } else {
+        std::fprintf(stderr, "analysis_bench: pmccabe is not installed; its row is left out\n");
     }
     for (auto& [measured, reference] : comparisons) {
         measured += "/manual_time";

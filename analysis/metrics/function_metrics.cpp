@@ -5,6 +5,7 @@
 #include "editor/text/document.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cctype>
 #include <cmath>
@@ -14,11 +15,12 @@ namespace scrib {
 
 namespace {
 
+// C's letters and digits (ASCII; no locale).
 bool isLetter(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 bool isDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    return c >= '0' && c <= '9';
 }
 bool isIdentifierChar(char c) {
     return isLetter(c) || isDigit(c) || c == '_';
@@ -75,6 +77,14 @@ constexpr OperatorSpelling kOperators[] = {
     {"<<", 22}, {"<=", 24}, {"<", 28},  {">>", 23}, {">=", 25}, {">", 27},  {"==", 26},
     {"=", 31},  {"^", 29},  {"~", 30},  {"?", 35},  {"#", 37},
 };
+
+// The characters an operator of the table starts with.
+constexpr std::array<bool, 256> kOperatorStart = [] {
+    std::array<bool, 256> starts{};
+    for (const OperatorSpelling& spelling : kOperators)
+        starts[static_cast<unsigned char>(spelling.text[0])] = true;
+    return starts;
+}();
 
 constexpr int kStarAlone = 32;
 constexpr int kStarAssign = 33;
@@ -307,9 +317,11 @@ private:
     }
 
     bool anOperator() {
+        if (!kOperatorStart[static_cast<unsigned char>(text_[i_])])
+            return false;
         const std::string_view rest = text_.substr(i_);
         for (const OperatorSpelling& spelling : kOperators) {
-            if (!rest.starts_with(spelling.text))
+            if (rest[0] != spelling.text[0] || !rest.starts_with(spelling.text))
                 continue;
             count(spelling.kind);
             i_ += spelling.text.size();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -94,13 +95,18 @@ private:
         parameters.includePath = request_.includeDirs;
         return parameters;
     }
+    std::vector<std::string> files() const;
+    std::unique_ptr<Document> loadOne(const std::string& file);
+    // Every document at once (the commands that relate files)...
     bool load();
+    // ...or one after the other, each freed before the next is read.
+    bool eachDocument(const std::function<void(Document&)>& visit);
     std::vector<Document*> documents() const;
-    void functions();
+    void functions(Document& document);
     void calls(bool callers);
     void globals();
     void structs();
-    void metrics();
+    void metrics(Document& document);
     void usage();
     bool definition();
 
@@ -113,7 +119,7 @@ private:
     bool failed_ = false;
 };
 
-bool Scan::load() {
+std::vector<std::string> Scan::files() const {
     std::vector<std::string> files;
     std::error_code error;
     for (const std::string& file : request_.files) {
@@ -122,20 +128,39 @@ bool Scan::load() {
         else
             files.push_back(file);
     }
-    for (const std::string& file : files) {
-        const std::string full = std::filesystem::absolute(file, error).lexically_normal().string();
-        auto document = LoadScanDocument(editor_.languages, full);
-        if (!document) {
-            err_ << MessageFormat(Msg::ScanCannotRead, file) << '\n';
-            failed_ = true;
-            continue;
-        }
-        // A file of no known language is read as C.
-        if (!document->language)
-            document->language = editor_.languages.find("C Language");
-        documents_.push_back(std::move(document));
+    return files;
+}
+
+std::unique_ptr<Document> Scan::loadOne(const std::string& file) {
+    std::error_code error;
+    const std::string full = std::filesystem::absolute(file, error).lexically_normal().string();
+    auto document = LoadScanDocument(editor_.languages, full);
+    if (!document) {
+        err_ << MessageFormat(Msg::ScanCannotRead, file) << '\n';
+        failed_ = true;
+        return nullptr;
     }
+    // A file of no known language is read as C.
+    if (!document->language)
+        document->language = editor_.languages.find("C Language");
+    return document;
+}
+
+bool Scan::load() {
+    for (const std::string& file : files())
+        if (auto document = loadOne(file))
+            documents_.push_back(std::move(document));
     return !documents_.empty();
+}
+
+bool Scan::eachDocument(const std::function<void(Document&)>& visit) {
+    bool any = false;
+    for (const std::string& file : files())
+        if (auto document = loadOne(file)) {
+            visit(*document);
+            any = true;
+        }
+    return any;
 }
 
 std::vector<Document*> Scan::documents() const {
@@ -145,13 +170,10 @@ std::vector<Document*> Scan::documents() const {
     return all;
 }
 
-void Scan::functions() {
-    for (Document* document : documents()) {
-        RefreshFunctionList(editor_, *document);
-        for (const auto& function : document->functionList)
-            out_ << function->name << ' ' << document->name << ':' << function->firstLineNumber
-                 << '\n';
-    }
+void Scan::functions(Document& document) {
+    RefreshFunctionList(editor_, document);
+    for (const auto& function : document.functionList)
+        out_ << function->name << ' ' << document.name << ':' << function->firstLineNumber << '\n';
 }
 
 void Scan::calls(bool callers) {
@@ -186,22 +208,20 @@ void Scan::structs() {
 }
 
 // One line a function: where it stands and the measures the Audit report prints.
-void Scan::metrics() {
-    for (Document* document : documents()) {
-        RefreshFunctionList(editor_, *document);
-        for (const auto& function : document->functionList) {
-            const auto measured = MeasureFunction(*document, *function);
-            if (!measured)
-                continue;
-            char line[160];
-            std::snprintf(line, sizeof line,
-                          " Lines: %d Length: %g Cyclomatic complexity: %d Volume: %g "
-                          "%% Commentaries: %.3g Number of expressions: %d",
-                          measured->lines, measured->length, measured->controlOperators,
-                          measured->volume, measured->commentsPercent, measured->expressions);
-            out_ << function->name << ' ' << document->name << ':' << function->firstLineNumber
-                 << '-' << function->endLineNumber << line << '\n';
-        }
+void Scan::metrics(Document& document) {
+    RefreshFunctionList(editor_, document);
+    for (const auto& function : document.functionList) {
+        const auto measured = MeasureFunction(document, *function);
+        if (!measured)
+            continue;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      " Lines: %d Length: %g Cyclomatic complexity: %d Volume: %g "
+                      "%% Commentaries: %.3g Number of expressions: %d",
+                      measured->lines, measured->length, measured->controlOperators,
+                      measured->volume, measured->commentsPercent, measured->expressions);
+        out_ << function->name << ' ' << document.name << ':' << function->firstLineNumber << '-'
+             << function->endLineNumber << line << '\n';
     }
 }
 
@@ -252,12 +272,19 @@ bool Scan::definition() {
 }
 
 int Scan::run() {
+    const std::string& command = request_.command;
+    if (command == "functions" || command == "metrics") {
+        const bool any = eachDocument([&](Document& document) {
+            if (command == "functions")
+                functions(document);
+            else
+                metrics(document);
+        });
+        return any && !failed_ ? 0 : 1;
+    }
     if (!load())
         return 1;
-    const std::string& command = request_.command;
-    if (command == "functions")
-        functions();
-    else if (command == "calls")
+    if (command == "calls")
         calls(false);
     else if (command == "callers")
         calls(true);
@@ -265,8 +292,6 @@ int Scan::run() {
         globals();
     else if (command == "structs")
         structs();
-    else if (command == "metrics")
-        metrics();
     else if (command == "usage")
         usage();
     else if (!definition())
