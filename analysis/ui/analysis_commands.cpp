@@ -9,10 +9,12 @@
 #include "analysis/grep/grep_command.h"
 #include "analysis/metrics/audit_report.h"
 #include "analysis/metrics/function_metrics.h"
+#include "analysis/metrics/plot_data.h"
 #include "analysis/symbol_usage.h"
 #include "analysis/ui/grep_dialog.h"
 #include "analysis/ui/list_dialogs.h"
 #include "analysis/ui/metrics_dialog.h"
+#include "analysis/ui/metrics_plot_window.h"
 #include "analysis/ui/report_dialog.h"
 #include "base/base_messages.h"
 #include "base/commands/command_ids.h"
@@ -40,6 +42,7 @@ struct Context {
     QPointer<QWidget> mainWindow;
     GrepState grep;
     ReportOptions report; // kept while the program runs
+    QPointer<MetricsPlotWindow> plot; // one at a time
 
     Editor& editor() const { return session.editor(); }
     void refresh() const {
@@ -202,6 +205,30 @@ void functionMetrics(Context& context) {
     showMetricsFrom(context, *document, static_cast<std::size_t>(dialog.chosen()));
 }
 
+// The plot of the active document's functions; "Select" in its companion shows
+// the metrics of a function of the document active then.
+void fileMetrics(Context& context) {
+    Document* document = documentWithFunctions(context);
+    if (!document)
+        return;
+    if (context.plot)
+        context.plot->close();
+    context.plot = new MetricsPlotWindow(
+        BuildPlotData(*document), document->name,
+        [&context](const std::string& name) {
+            Document* active = documentWithFunctions(context);
+            if (!active)
+                return;
+            for (std::size_t i = 0; i < active->functionList.size(); ++i)
+                if (active->functionList[i]->name == name) {
+                    showMetricsFrom(context, *active, i);
+                    return;
+                }
+        },
+        context.mainWindow);
+    context.plot->show();
+}
+
 void audit(Context& context) {
     ReportDialog dialog(context.report, context.mainWindow);
     if (dialog.exec() != QDialog::Accepted)
@@ -229,7 +256,8 @@ void audit(Context& context) {
 void RegisterAnalysisCommands(CommandRegistry& registry, AnalysisSession& session,
                               std::function<EditorWindow*()> activeWindow, QWidget* mainWindow) {
     auto context =
-        std::make_shared<Context>(Context{session, std::move(activeWindow), mainWindow, {}, {}});
+        std::make_shared<Context>(
+        Context{session, std::move(activeWindow), mainWindow, {}, {}, {}});
     registry.add(cmd::SearchDefinition, [context](const CommandCall& call) {
         const DefinitionMode mode =
             call.param == kShowVariant ? DefinitionMode::Show : DefinitionMode::GoTo;
@@ -246,6 +274,9 @@ void RegisterAnalysisCommands(CommandRegistry& registry, AnalysisSession& sessio
         [context] { return context->cDocument(); });
     registry.add(
         cmd::FunctionMetrics, [context](const CommandCall&) { functionMetrics(*context); },
+        [context] { return context->cDocument(); });
+    registry.add(
+        cmd::FileMetrics, [context](const CommandCall&) { fileMetrics(*context); },
         [context] { return context->cDocument(); });
     registry.add(cmd::Audit, [context](const CommandCall&) { audit(*context); });
     registry.add(

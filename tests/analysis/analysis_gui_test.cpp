@@ -4,6 +4,7 @@
 #include "analysis/ui/grep_dialog.h"
 #include "analysis/ui/list_dialogs.h"
 #include "analysis/ui/metrics_dialog.h"
+#include "analysis/ui/metrics_plot_window.h"
 #include "analysis/ui/report_dialog.h"
 #include "analysis/metrics/audit_report.h"
 #include "base/commands/command_ids.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -357,6 +359,68 @@ TEST_F(AnalysisGuiTest, AuditWritesTheReportAndAppendsToIt) {
     EXPECT_EQ(testing_support::ReadFile(foreign), "keep");
     EXPECT_EQ(ui.texts(platform::ScriptedUi::Kind::YesNo),
               std::vector<std::string>{foreign + " exists already. Erase it?"});
+}
+
+TEST_F(AnalysisGuiTest, FileMetricsPlotsOnePointPerFunctionAndNamesTheOneUnderTheMouse) {
+    const std::string path = file("three.c", "int one(void) { return 1; }\n"
+                                             "int two(int a)\n{\n    return a + a * 2;\n}\n"
+                                             "int three(int a, int b)\n{\n"
+                                             "    if (a > b)\n        return a - b;\n"
+                                             "    return b * (a + 1) / 3;\n}\n");
+    start({path});
+    triggerMenuItem(cmd::FileMetrics);
+    MetricsPlotWindow* plot = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<MetricsPlotWindow*>(widget); found && found->isVisible())
+            plot = found;
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    EXPECT_EQ(plot->windowTitle(), QString::fromStdString("analysis of " + path).toLower());
+    EXPECT_EQ(plot->companion()->windowTitle(), "3 functions defined");
+
+    MetricsPlotView* view = plot->view();
+    const PlotLayout at = view->layout();
+    const QImage image = view->grab().toImage();
+    // One point a function, at its value: the shortest (two) at the base line,
+    // the longest (three) at the top of the axis.
+    ASSERT_EQ(at.count, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(image.pixel(at.x(i), at.y(view->value(i))), MetricsPlotView::kPointColor) << i;
+    EXPECT_EQ(at.y(view->value(1)), at.base);
+    EXPECT_EQ(at.y(view->value(2)), at.base - at.amplitude);
+    int pointColumns = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        bool point = false;
+        for (int y = 0; y < image.height() && !point; ++y)
+            point = image.pixel(x, y) == MetricsPlotView::kPointColor;
+        const bool previous = x > 0 && pointColumns > 0 && [&] {
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixel(x - 1, y) == MetricsPlotView::kPointColor)
+                    return true;
+            return false;
+        }();
+        if (point && !previous)
+            ++pointColumns;
+    }
+    EXPECT_EQ(pointColumns, 3);
+
+    const QPointF over(at.x(1) + 1, at.base - 5);
+    QMouseEvent move(QEvent::MouseMove, over, view->mapToGlobal(over), Qt::NoButton, {}, {});
+    QApplication::sendEvent(view, &move);
+    EXPECT_TRUE(plot->hoverText().startsWith("two: ")) << plot->hoverText().toStdString();
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(at.x(2) - 1, at.base));
+    EXPECT_EQ(view->highlighted(), 2);
+    EXPECT_EQ(plot->companion()->box()->currentText(),
+              QString("three: %1").arg(view->value(2)));
+    EXPECT_EQ(view->grab().toImage().pixel(at.x(2), at.base + 10), QColor(Qt::red).rgb());
+    QTRY_COMPARE_WITH_TIMEOUT(view->highlighted(), -1, 3000);
+
+    // A series whose values are all equal draws every point on the base line.
+    plot->chooseSeries(PlotSeries::Comments);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(view->layout().y(view->value(i)), at.base) << i;
+    plot->close();
 }
 
 } // namespace
