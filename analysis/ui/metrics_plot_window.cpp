@@ -124,6 +124,16 @@ void MetricsPlotView::paintEvent(QPaintEvent*) {
     painter.drawText(10, at.base - at.amplitude - 5, number(at.count ? max_ : 0));
     painter.drawText(10, at.base + 5 + metrics.ascent(), number(at.count ? min_ : 0));
     painter.drawText(5, height() - 20 + metrics.ascent(), text(Msg::PlotClickHint));
+    // The functions' names under their bars, where there is room for them.
+    if (at.spacing > 24)
+        for (int i = 0; i < at.count; ++i) {
+            const QString name = metrics.elidedText(
+                platform::fromAnsi(data_.names[static_cast<std::size_t>(i)]), Qt::ElideRight,
+                at.spacing - 4);
+            painter.drawText(QRect(at.x(i) - at.spacing / 2, at.base + 20, at.spacing,
+                                   metrics.height()),
+                             Qt::AlignHCenter, name);
+        }
     // The points last, over the axis, so that a value at the minimum shows too.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgb(kPointColor));

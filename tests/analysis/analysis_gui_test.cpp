@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cstdlib>
 
 namespace scrib::testing {
 namespace {
@@ -377,6 +378,9 @@ TEST_F(AnalysisGuiTest, FileMetricsPlotsOnePointPerFunctionAndNamesTheOneUnderTh
     ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
     EXPECT_EQ(plot->windowTitle(), QString::fromStdString("analysis of " + path).toLower());
     EXPECT_EQ(plot->companion()->windowTitle(), "3 functions defined");
+    // The picture for the documentation, when asked for.
+    if (const char* shots = std::getenv("SCRIB_SCREENSHOTS"))
+        plot->grab().save(QString::fromLocal8Bit(shots) + "/metrics-plot.png");
 
     MetricsPlotView* view = plot->view();
     const PlotLayout at = view->layout();
