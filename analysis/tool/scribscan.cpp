@@ -9,6 +9,7 @@
 #include "analysis/c/usage.h"
 #include "analysis/grep/file_mask.h"
 #include "analysis/metrics/function_metrics.h"
+#include "analysis/objxref/obj_xref.h"
 #include "analysis/scan/scan_document.h"
 #include "editor/language/function_list.h"
 #include "editor/text/document.h"
@@ -39,7 +40,7 @@ std::optional<Request> parse(const std::vector<std::string>& arguments) {
     request.command = arguments[0];
     std::size_t i = 1;
     static const std::vector<std::string> plain = {"functions", "calls",   "callers",
-                                                   "globals",   "structs", "metrics"};
+                                                   "globals",   "structs", "metrics", "objxref"};
     if (request.command == "usage" || request.command == "definition") {
         if (i >= arguments.size())
             return std::nullopt;
@@ -107,6 +108,7 @@ private:
     void globals();
     void structs();
     void metrics(Document& document);
+    int objxref();
     void usage();
     bool definition();
 
@@ -271,8 +273,26 @@ bool Scan::definition() {
     return false;
 }
 
+// The object files' cross reference; a file that is no object file is reported
+// and left out.
+int Scan::objxref() {
+    std::vector<ObjModule> modules;
+    for (const std::string& file : request_.files) {
+        std::string error;
+        if (!ReadObjModules(file, modules, error)) {
+            err_ << MessageFormat(Msg::ScanObjectError, file, error) << '\n';
+            failed_ = true;
+        }
+    }
+    CrossReference(modules);
+    out_ << CrossReferenceText(modules);
+    return failed_ || modules.empty() ? 1 : 0;
+}
+
 int Scan::run() {
     const std::string& command = request_.command;
+    if (command == "objxref")
+        return objxref();
     if (command == "functions" || command == "metrics") {
         const bool any = eachDocument([&](Document& document) {
             if (command == "functions")
