@@ -15,6 +15,7 @@
 #include "analysis/ui/list_dialogs.h"
 #include "analysis/ui/metrics_dialog.h"
 #include "analysis/ui/metrics_plot_window.h"
+#include "analysis/ui/obj_xref_dialogs.h"
 #include "analysis/ui/report_dialog.h"
 #include "base/base_messages.h"
 #include "base/commands/command_ids.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <filesystem>
 #include <memory>
 
 namespace scrib {
@@ -43,6 +45,7 @@ struct Context {
     GrepState grep;
     ReportOptions report; // kept while the program runs
     QPointer<MetricsPlotWindow> plot; // one at a time
+    QPointer<ObjXrefDialog> objXref;  // one at a time
 
     Editor& editor() const { return session.editor(); }
     void refresh() const {
@@ -229,6 +232,19 @@ void fileMetrics(Context& context) {
     context.plot->show();
 }
 
+// The modules chosen in a directory (the current one to start with), then the
+// modeless cross-reference dialog over them.
+void objXref(Context& context) {
+    std::error_code error;
+    ModuleChoiceDialog choice(std::filesystem::current_path(error).string(), context.mainWindow);
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    if (context.objXref)
+        context.objXref->close();
+    context.objXref = new ObjXrefDialog(choice.files(), context.mainWindow);
+    context.objXref->show();
+}
+
 void audit(Context& context) {
     ReportDialog dialog(context.report, context.mainWindow);
     if (dialog.exec() != QDialog::Accepted)
@@ -257,7 +273,7 @@ void RegisterAnalysisCommands(CommandRegistry& registry, AnalysisSession& sessio
                               std::function<EditorWindow*()> activeWindow, QWidget* mainWindow) {
     auto context =
         std::make_shared<Context>(
-        Context{session, std::move(activeWindow), mainWindow, {}, {}, {}});
+        Context{session, std::move(activeWindow), mainWindow, {}, {}, {}, {}});
     registry.add(cmd::SearchDefinition, [context](const CommandCall& call) {
         const DefinitionMode mode =
             call.param == kShowVariant ? DefinitionMode::Show : DefinitionMode::GoTo;
@@ -278,6 +294,7 @@ void RegisterAnalysisCommands(CommandRegistry& registry, AnalysisSession& sessio
     registry.add(
         cmd::FileMetrics, [context](const CommandCall&) { fileMetrics(*context); },
         [context] { return context->cDocument(); });
+    registry.add(cmd::ObjXref, [context](const CommandCall&) { objXref(*context); });
     registry.add(cmd::Audit, [context](const CommandCall&) { audit(*context); });
     registry.add(
         cmd::StructuresList, [context](const CommandCall&) { showStructures(*context); },

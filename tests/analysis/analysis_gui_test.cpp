@@ -5,6 +5,7 @@
 #include "analysis/ui/list_dialogs.h"
 #include "analysis/ui/metrics_dialog.h"
 #include "analysis/ui/metrics_plot_window.h"
+#include "analysis/ui/obj_xref_dialogs.h"
 #include "analysis/ui/report_dialog.h"
 #include "analysis/metrics/audit_report.h"
 #include "base/commands/command_ids.h"
@@ -13,6 +14,7 @@
 #include "frame/output/output_window.h"
 #include "frame/ui/main_frame.h"
 #include "frame/ui/menu_bar.h"
+#include "platform/process.h"
 #include "tests/frame/ide_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -425,6 +428,55 @@ TEST_F(AnalysisGuiTest, FileMetricsPlotsOnePointPerFunctionAndNamesTheOneUnderTh
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(view->layout().y(view->value(i)), at.base) << i;
     plot->close();
+}
+
+TEST_F(AnalysisGuiTest, ObjXrefListsTheUnreferencedPublicOfTwoObjects) {
+    start({});
+    const std::string a = file("a.c", "int counter;\nint helper(int a) { return a + 1; }\n"
+                                      "int lonely(void) { return 7; }\n");
+    const std::string b = file("b.c", "extern int helper(int);\nextern int counter;\n"
+                                      "int main(void) { return helper(counter); }\n");
+    for (const std::string& source : {a, b}) {
+        auto process = platform::Process::start(
+            {"i686-w64-mingw32-gcc", "-c", "-o", source.substr(0, source.size() - 1) + "obj", source},
+            {});
+        if (!process)
+            GTEST_SKIP() << "i686-w64-mingw32-gcc is needed";
+        process->wait();
+        ASSERT_EQ(process->exitCode(), 0);
+    }
+    onNextDialog<ModuleChoiceDialog>([&](ModuleChoiceDialog& choice) {
+        choice.setDirectory(dir.path().string());
+        ASSERT_EQ(choice.objects()->count(), 2);
+        // Nothing chosen yet: the dialog says so and stays.
+        choice.accept();
+        EXPECT_EQ(ui.errors(), std::vector<std::string>{"No files selected"});
+        choice.objects()->selectAll();
+        choice.addCurrent();
+        choice.accept();
+    });
+    triggerMenuItem(cmd::ObjXref);
+    ObjXrefDialog* xref = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ObjXrefDialog*>(widget); found && found->isVisible())
+            xref = found;
+    ASSERT_NE(xref, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(xref));
+    if (const char* shots = std::getenv("SCRIB_SCREENSHOTS"))
+        xref->grab().save(QString::fromLocal8Bit(shots) + "/obj-xref.png");
+    EXPECT_EQ(xref->modules()->count(), 2);
+    ASSERT_EQ(xref->unreferenced()->count(), 1);
+    EXPECT_EQ(xref->unreferenced()->item(0)->text(), "_lonely");
+    const auto helper = xref->publics()->findItems("_helper", Qt::MatchExactly);
+    ASSERT_EQ(helper.size(), 1);
+    QTest::mouseClick(xref->publics()->viewport(), Qt::LeftButton, {},
+                      xref->publics()->visualItemRect(helper.front()).center());
+    EXPECT_EQ(xref->info()->text(), "used in: b.c "); // lower-cased, as the module names
+    xref->modules()->setCurrentIndex(1);
+    EXPECT_EQ(xref->externs()->count(), 2);
+    xref->externs()->setCurrentRow(0);
+    EXPECT_TRUE(xref->info()->text().endsWith(" defined in a.c")) << xref->info()->text().toStdString();
+    xref->close();
 }
 
 } // namespace
