@@ -11,6 +11,7 @@
 #include "analysis/metrics/function_metrics.h"
 #include "analysis/metrics/plot_data.h"
 #include "analysis/symbol_usage.h"
+#include "analysis/ui/binary_editor_window.h"
 #include "analysis/ui/grep_dialog.h"
 #include "analysis/ui/list_dialogs.h"
 #include "analysis/ui/metrics_dialog.h"
@@ -46,6 +47,7 @@ struct Context {
     ReportOptions report; // kept while the program runs
     QPointer<MetricsPlotWindow> plot; // one at a time
     QPointer<ObjXrefDialog> objXref;  // one at a time
+    QPointer<BinaryEditorWindow> binary; // one at a time
 
     Editor& editor() const { return session.editor(); }
     void refresh() const {
@@ -245,6 +247,29 @@ void objXref(Context& context) {
     context.objXref->show();
 }
 
+// The binary editor gets the focus when open; otherwise it opens on a chosen file.
+void openBinary(Context& context) {
+    if (context.binary) {
+        context.binary->activateWindow();
+        context.binary->raise();
+        return;
+    }
+    platform::FileDialogRequest request;
+    request.title = MessageText(Msg::BinaryOpenTitle);
+    request.filter = "*.*|*.*|";
+    const auto path = platform::ui().openFile(request);
+    if (!path)
+        return;
+    auto* window = new BinaryEditorWindow(*path, context.mainWindow);
+    if (!window->isOpen()) {
+        delete window;
+        platform::ui().showError(MessageText(Msg::ErrorTitle), MessageFormat(Msg::BinaryNotFound, *path));
+        return;
+    }
+    context.binary = window;
+    window->show();
+}
+
 void audit(Context& context) {
     ReportDialog dialog(context.report, context.mainWindow);
     if (dialog.exec() != QDialog::Accepted)
@@ -273,7 +298,7 @@ void RegisterAnalysisCommands(CommandRegistry& registry, AnalysisSession& sessio
                               std::function<EditorWindow*()> activeWindow, QWidget* mainWindow) {
     auto context =
         std::make_shared<Context>(
-        Context{session, std::move(activeWindow), mainWindow, {}, {}, {}, {}});
+        Context{session, std::move(activeWindow), mainWindow, {}, {}, {}, {}, {}});
     registry.add(cmd::SearchDefinition, [context](const CommandCall& call) {
         const DefinitionMode mode =
             call.param == kShowVariant ? DefinitionMode::Show : DefinitionMode::GoTo;
@@ -294,6 +319,7 @@ void RegisterAnalysisCommands(CommandRegistry& registry, AnalysisSession& sessio
     registry.add(
         cmd::FileMetrics, [context](const CommandCall&) { fileMetrics(*context); },
         [context] { return context->cDocument(); });
+    registry.add(cmd::OpenBinary, [context](const CommandCall&) { openBinary(*context); });
     registry.add(cmd::ObjXref, [context](const CommandCall&) { objXref(*context); });
     registry.add(cmd::Audit, [context](const CommandCall&) { audit(*context); });
     registry.add(

@@ -1,5 +1,6 @@
 // The analysis commands in the running IDE, driven by their keys, their menu
 // items and the windows that post them, as a user would.
+#include "analysis/ui/binary_editor_window.h"
 #include "analysis/ui/definition_window.h"
 #include "analysis/ui/grep_dialog.h"
 #include "analysis/ui/list_dialogs.h"
@@ -477,6 +478,64 @@ TEST_F(AnalysisGuiTest, ObjXrefListsTheUnreferencedPublicOfTwoObjects) {
     xref->externs()->setCurrentRow(0);
     EXPECT_TRUE(xref->info()->text().endsWith(" defined in a.c")) << xref->info()->text().toStdString();
     xref->close();
+}
+
+TEST_F(AnalysisGuiTest, TheBinaryEditorShowsRowsSearchesAndReplacesWithABackup) {
+    start({});
+    std::string content(4096, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i);
+    content.replace(40, 4, "SCRB");
+    content.replace(3000, 4, "SCRB");
+    const std::string path = file("data.bin", content);
+    ui.answerText(path);
+    triggerMenuItem(cmd::OpenBinary);
+    BinaryEditorWindow* editor = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<BinaryEditorWindow*>(widget); found && found->isVisible())
+            editor = found;
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    EXPECT_EQ(editor->windowTitle(), QString::fromStdString("scrib binary editor - " + path).toLower());
+    if (const char* shots = std::getenv("SCRIB_SCREENSHOTS"))
+        editor->grab().save(QString::fromLocal8Bit(shots) + "/binary-editor.png");
+    BinaryView* view = editor->view();
+    EXPECT_EQ(view->rowText(0), "       0  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f   ................");
+    EXPECT_EQ(view->rowText(2), "      20  20 21 22 23 24 25 26 27  53 43 52 42 2c 2d 2e 2f    !\"#$%&'SCRB,-./");
+    // The rows are drawn: dark text pixels on the first row.
+    const QImage image = view->viewport()->grab().toImage();
+    bool ink = false;
+    for (int x = 0; x < image.width() && !ink; ++x)
+        for (int y = 0; y < view->fontMetrics().height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 100;
+    EXPECT_TRUE(ink);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->offset(), 16u);
+    ui.answerText("53 43 52 42");
+    editor->search();
+    EXPECT_EQ(view->offset(), 40u);
+    QAction* searchNext = nullptr;
+    for (QAction* action : editor->findChildren<QAction*>())
+        if (action->shortcut() == QKeySequence(Qt::Key_F5))
+            searchNext = action;
+    ASSERT_NE(searchNext, nullptr);
+    EXPECT_EQ(searchNext->text(), "Search &next");
+    searchNext->trigger();
+    EXPECT_EQ(view->offset(), 3000u);
+    EXPECT_TRUE(editor->statusText().startsWith("Size 4096, Position: [3000] [0xbb8]"))
+        << editor->statusText().toStdString();
+
+    ui.answerText("5a 5a");
+    ui.answerYes(); // keep a backup
+    editor->change();
+    std::string changed = content;
+    changed.replace(3000, 2, "ZZ");
+    EXPECT_TRUE(testing_support::ReadFile(path) == changed);
+    EXPECT_TRUE(testing_support::ReadFile(path + ".bak") == content);
+    EXPECT_TRUE(view->rowText(0).startsWith("     bb8  5a 5a 52 42")) << view->rowText(0).toStdString();
+    editor->close();
 }
 
 } // namespace
