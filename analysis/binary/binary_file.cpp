@@ -174,7 +174,7 @@ std::string FormatDataColumn(std::span<const std::uint8_t> row, ByteRepresentati
 std::string FormatCharacterColumn(std::span<const std::uint8_t> row) {
     std::string out;
     for (const std::uint8_t byte : row)
-        out += byte < 32 || byte >= 128 ? '.' : static_cast<char>(byte);
+        out += byte < 32 || byte >= 127 ? '.' : static_cast<char>(byte);
     return out;
 }
 

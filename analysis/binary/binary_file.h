@@ -65,7 +65,7 @@ enum class ByteRepresentation {
 // are left out) in the representation, hexadecimal ones when `hex`.
 std::string FormatDataColumn(std::span<const std::uint8_t> row, ByteRepresentation representation,
                              bool hex);
-// The character column: bytes below 32 or from 128 up as '.'.
+// The character column: bytes below 32 or from 127 (DEL) up as '.'.
 std::string FormatCharacterColumn(std::span<const std::uint8_t> row);
 
 // Bytes from text: hexadecimal pairs ("4d 5a 90"); none for anything else.

@@ -84,6 +84,8 @@ TEST(BinaryFileTest, FormatsARowInEachRepresentation) {
         EXPECT_EQ(FormatDataColumn(row, c.representation, c.hex), c.expected)
             << static_cast<int>(c.representation);
     EXPECT_EQ(FormatCharacterColumn(row), ".......?AB......");
+    const std::uint8_t edges[] = {0x1f, 0x20, 0x7e, 0x7f};
+    EXPECT_EQ(FormatCharacterColumn(edges), ". ~.");
     // A short last row: the elements that start in the file.
     EXPECT_EQ(FormatDataColumn(std::span(row).first(3), ByteRepresentation::Unsigned16, false),
               "    1   255 ");
