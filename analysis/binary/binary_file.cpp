@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace scrib {
 
@@ -48,15 +49,41 @@ bool BinaryFile::open(const std::string& path) {
 }
 
 std::optional<std::uint64_t> BinaryFile::find(std::span<const std::uint8_t> pattern,
-                                              std::uint64_t from) const {
+                                              std::uint64_t from, std::size_t window) const {
     if (pattern.empty() || from >= bytes_.size())
         return std::nullopt;
-    const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto found = std::search(begin, bytes_.end(),
-                                   std::boyer_moore_horspool_searcher(pattern.begin(), pattern.end()));
-    if (found == bytes_.end())
+    // Read window by window into one buffer (cheaper than faulting in every page
+    // of the mapping, and the memory stays flat), each window overlapping the
+    // next by the pattern's length less one, so that no match is lost at a seam.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    return static_cast<std::uint64_t>(found - bytes_.begin());
+    std::vector<std::uint8_t> buffer(std::max(window, pattern.size()) + pattern.size());
+    std::optional<std::uint64_t> result;
+    for (std::uint64_t start = from; start < bytes_.size();) {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(buffer.size(), bytes_.size() - start));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(fd, buffer.data() + got, want - got,
+                                      static_cast<off_t>(start + got));
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got < pattern.size())
+            break;
+        if (const void* found = ::memmem(buffer.data(), got, pattern.data(), pattern.size())) {
+            result = start + static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(found) -
+                                                        buffer.data());
+            break;
+        }
+        if (got < want || start + got >= bytes_.size())
+            break;
+        start += got - (pattern.size() - 1);
+    }
+    ::close(fd);
+    return result;
 }
 
 bool BinaryFile::replace(std::uint64_t offset, std::uint64_t count,

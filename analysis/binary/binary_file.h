@@ -29,10 +29,12 @@ public:
     std::span<const std::uint8_t> bytes() const { return bytes_; }
 
     // The first offset from `from` on where `pattern` starts; none when it does
-    // not occur (or the pattern is empty). The mapping is one range, so a match
-    // across any page or chunk boundary is found like any other.
-    std::optional<std::uint64_t> find(std::span<const std::uint8_t> pattern,
-                                      std::uint64_t from) const;
+    // not occur (or the pattern is empty, or the file cannot be read again). The
+    // file is read in overlapping windows of a few megabytes, so a match across
+    // any boundary is found and the memory stays flat whatever the file's size.
+    static constexpr std::size_t kSearchWindow = 4u << 20;
+    std::optional<std::uint64_t> find(std::span<const std::uint8_t> pattern, std::uint64_t from,
+                                      std::size_t window = kSearchWindow) const;
 
     // Replaces `count` bytes at `offset` by `replacement` (any length): the new
     // file is written beside the old one and renamed over it, so a failure leaves

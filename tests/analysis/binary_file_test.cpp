@@ -26,11 +26,15 @@ TEST(BinaryFileTest, FindsAPatternAcrossAnyBoundary) {
     BinaryFile file;
     ASSERT_TRUE(file.open(path));
     EXPECT_EQ(file.size(), 70'000u);
-    EXPECT_EQ(file.find(bytesOf(pattern), 0), 4096u - 7u);
-    EXPECT_EQ(file.find(bytesOf(pattern), 4096u - 6u), 30'001u - 5u);
-    EXPECT_EQ(file.find(bytesOf(pattern), 30'001u - 4u), 70'000u - 16u);
-    EXPECT_EQ(file.find(bytesOf(pattern), 70'000u - 15u), std::nullopt);
-    EXPECT_EQ(file.find(bytesOf("not there"), 0), std::nullopt);
+    // Windows of every kind of size, so that matches fall across their seams.
+    for (const std::size_t window : {std::size_t{1}, std::size_t{16}, std::size_t{17},
+                                     std::size_t{4099}, BinaryFile::kSearchWindow}) {
+        EXPECT_EQ(file.find(bytesOf(pattern), 0, window), 4096u - 7u) << window;
+        EXPECT_EQ(file.find(bytesOf(pattern), 4096u - 6u, window), 30'001u - 5u) << window;
+        EXPECT_EQ(file.find(bytesOf(pattern), 30'001u - 4u, window), 70'000u - 16u) << window;
+        EXPECT_EQ(file.find(bytesOf(pattern), 70'000u - 15u, window), std::nullopt) << window;
+        EXPECT_EQ(file.find(bytesOf("not there"), 0, window), std::nullopt) << window;
+    }
 }
 
 TEST(BinaryFileTest, ReplacesARangeAndKeepsTheOldFileAsBackup) {
