@@ -29,6 +29,7 @@
 #include "editor/text/editor.h"
 #include "editor/window/editor_window.h"
 #include "platform/ui_services.h"
+#include "project/settings/settings.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -234,11 +235,20 @@ void fileMetrics(Context& context) {
     context.plot->show();
 }
 
-// The modules chosen in a directory (the current one to start with), then the
-// modeless cross-reference dialog over them.
-void objXref(Context& context) {
+// Where object files are looked for first: the open project's output
+// directory, else the current one.
+std::string objectDirectory() {
+    const Project& project = ideState().project;
+    if (!project.name.empty() && project.make && !project.make->makeDir.empty())
+        return project.make->makeDir;
     std::error_code error;
-    ModuleChoiceDialog choice(std::filesystem::current_path(error).string(), context.mainWindow);
+    return std::filesystem::current_path(error).string();
+}
+
+// The modules chosen in a directory, then the modeless cross-reference dialog
+// over them.
+void objXref(Context& context) {
+    ModuleChoiceDialog choice(objectDirectory(), context.mainWindow);
     if (choice.exec() != QDialog::Accepted)
         return;
     if (context.objXref)
