@@ -527,6 +527,17 @@ TEST_F(AnalysisGuiTest, TheBinaryEditorShowsRowsSearchesAndReplacesWithABackup) 
     EXPECT_TRUE(editor->statusText().startsWith("Size 4096, Position: [3000] [0xbb8]"))
         << editor->statusText().toStdString();
 
+    // Go to: a hexadecimal offset, then a bad one that leaves the offset alone.
+    ui.answerText("0x40");
+    editor->gotoOffset();
+    EXPECT_EQ(view->offset(), 64u);
+    ui.answerText("0xZZ");
+    editor->gotoOffset();
+    EXPECT_EQ(view->offset(), 64u);
+    EXPECT_EQ(ui.errors(), std::vector<std::string>{"0xZZ: incorrect hexadecimal number"});
+    ui.answerText("3000");
+    editor->gotoOffset();
+
     ui.answerText("5a 5a");
     ui.answerYes(); // keep a backup
     editor->change();
