@@ -1,6 +1,7 @@
 #include "analysis/ui/obj_xref_dialogs.h"
 
 #include "analysis/analysis_messages.h"
+#include "analysis/ui/obj_xref_graph.h"
 #include "base/base_messages.h"
 #include "platform/qt/codepage.h"
 #include "platform/ui_services.h"
@@ -168,8 +169,10 @@ ObjXrefDialog::ObjXrefDialog(const std::vector<std::string>& files, QWidget* par
     top->addWidget(totals_);
     auto* findButton = new QPushButton(text(Msg::ObjFind), this);
     auto* closeButton = new QPushButton(text(Msg::ObjClose), this);
+    plot_ = new QPushButton(text(Msg::ObjPlot), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(findButton);
+    buttons->addWidget(plot_);
     buttons->addStretch();
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
@@ -182,6 +185,13 @@ ObjXrefDialog::ObjXrefDialog(const std::vector<std::string>& files, QWidget* par
     connect(publics_, &QListWidget::currentRowChanged, this, &ObjXrefDialog::showPublic);
     connect(externs_, &QListWidget::currentRowChanged, this, &ObjXrefDialog::showExtern);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(plot_, &QPushButton::clicked, this, [this, files] {
+        const std::string directory =
+            files.empty() ? std::string() : std::filesystem::path(files.front()).parent_path().string();
+        graph_ = new ObjXrefGraph(moduleList_, directory, this);
+        graph_->show();
+        plot_->hide();
+    });
     connect(findButton, &QPushButton::clicked, this, [this] {
         if (auto name = platform::ui().promptText(MessageText(Msg::ObjFindTitle),
                                                   MessageText(Msg::ObjSymbolName), {}))

@@ -7,12 +7,14 @@
 #include "analysis/objxref/obj_xref.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <string>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
 
 namespace scrib {
 
@@ -43,6 +45,8 @@ public:
     // Reads the files (one reported in an error box is left out) and shows the
     // first module.
     ObjXrefDialog(const std::vector<std::string>& files, QWidget* parent = nullptr);
+    // The graph of the modules ("&Plot"), none before it is opened.
+    QWidget* graph() const { return graph_; }
 
     QComboBox* modules() const { return modules_; }
     QListWidget* publics() const { return publics_; }
@@ -51,6 +55,7 @@ public:
     QListWidget* unreferenced() const { return unreferenced_; }
     QLabel* info() const { return info_; }
     QLabel* totals() const { return totals_; }
+    QPushButton* plotButton() const { return plot_; }
     void showModule(int index);
     // "Find": where a symbol (with "_" put before a name without one) is defined and used.
     void find(std::string name);
@@ -68,6 +73,8 @@ private:
     QListWidget* externs_ = nullptr;
     QListWidget* sections_ = nullptr;
     QListWidget* unreferenced_ = nullptr;
+    QPushButton* plot_ = nullptr;
+    QPointer<QWidget> graph_;
 };
 
 } // namespace scrib

@@ -7,6 +7,7 @@
 #include "analysis/ui/metrics_dialog.h"
 #include "analysis/ui/metrics_plot_window.h"
 #include "analysis/ui/obj_xref_dialogs.h"
+#include "analysis/ui/obj_xref_graph.h"
 #include "analysis/ui/report_dialog.h"
 #include "analysis/metrics/audit_report.h"
 #include "base/commands/command_ids.h"
@@ -477,6 +478,24 @@ TEST_F(AnalysisGuiTest, ObjXrefListsTheUnreferencedPublicOfTwoObjects) {
     EXPECT_EQ(xref->externs()->count(), 2);
     xref->externs()->setCurrentRow(0);
     EXPECT_TRUE(xref->info()->text().endsWith(" defined in a.c")) << xref->info()->text().toStdString();
+
+    // The graph: a click on a.c draws its line to b.c in the exports colour; a
+    // click on that line tells what crosses it.
+    QTest::mouseClick(xref->plotButton(), Qt::LeftButton);
+    auto* graph = qobject_cast<ObjXrefGraph*>(xref->graph());
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    EXPECT_FALSE(xref->plotButton()->isVisible());
+    QTest::mouseClick(graph, Qt::LeftButton, {}, graph->box(0).center());
+    EXPECT_EQ(graph->chosen(), 0);
+    const QPoint middle = (graph->position(0) + graph->position(1)) / 2;
+    EXPECT_EQ(graph->grab().toImage().pixel(middle), ObjXrefGraph::kExports);
+    if (const char* shots = std::getenv("SCRIB_SCREENSHOTS"))
+        graph->grab().save(QString::fromLocal8Bit(shots) + "/obj-xref-graph.png");
+    QTest::mouseClick(graph, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(ui.texts(platform::ScriptedUi::Kind::Message),
+              std::vector<std::string>{"a.c exports to b.c: _helper _counter\n"
+                                       "a.c imports from b.c: "});
     xref->close();
 }
 
