@@ -2,14 +2,21 @@
 // (bench/analysis-bench fetches one): the function list (scribscan functions
 // against universal-ctags -R -x), the callers (scribscan callers against
 // cscope -b -R, then -L3 for one name), and find in files (literal, whole-word,
-// regular expression) against grep -rn, and ripgrep when it is installed.
+// regular expression) against grep -rn, and ripgrep when it is installed; the
+// metrics of every function (scribscan metrics against pmccabe, same files);
+// the binary editor's search for 16 bytes at the end of a 512 MB file against
+// grep -obUaP.
 // Programs are timed by the processor time they used, which the other work on
 // a shared machine inflates less than wall time; find in files runs in process.
+#include "analysis/binary/binary_file.h"
 #include "analysis/grep/find_in_files.h"
 #include "bench/support/ratio_reporter.h"
 #include "platform/process.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <span>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +31,9 @@ struct Setup {
     std::string tree;      // the C tree
     std::string scribscan; // the program
     std::string scratch;   // cscope's database
+    std::vector<std::string> cFiles; // every .c and .h file of the tree
     bool ripgrep = false;
+    bool pmccabe = false;
 };
 
 Setup& setup() {
@@ -134,6 +143,63 @@ void BM_RipgrepExpression(benchmark::State& state) {
     runPrograms(state, {grepCommand("rg", Expression)});
 }
 
+constexpr std::uint64_t kBinarySize = 512ull << 20;
+constexpr std::string_view kBinaryPattern = "SCRIBPATTERN0123";
+
+// 512 MB of pseudo-random bytes with the pattern at the very end, made once.
+const std::string& binaryFile() {
+    static const std::string path = [] {
+        const std::string file = setup().scratch + "/big.bin";
+        std::vector<char> block(1 << 16);
+        std::uint32_t seed = 12345;
+        for (char& byte : block) {
+            seed = seed * 1103515245u + 12345u;
+            byte = static_cast<char>(seed >> 24);
+        }
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        for (std::uint64_t written = 0; out && written < kBinarySize; written += block.size())
+            std::fwrite(block.data(), 1, block.size(), out);
+        if (out) {
+            std::fwrite(kBinaryPattern.data(), 1, kBinaryPattern.size(), out);
+            std::fclose(out);
+        }
+        return file;
+    }();
+    return path;
+}
+
+void BM_BinaryEditorSearch(benchmark::State& state) {
+    const std::string& file = binaryFile();
+    const auto pattern = std::span(reinterpret_cast<const std::uint8_t*>(kBinaryPattern.data()),
+                                   kBinaryPattern.size());
+    for (auto _ : state) {
+        const double before = cpuSeconds(RUSAGE_SELF);
+        scrib::BinaryFile binary;
+        if (!binary.open(file) || binary.find(pattern, 0) != kBinarySize) {
+            state.SkipWithError("the pattern was not found");
+            return;
+        }
+        state.SetIterationTime(cpuSeconds(RUSAGE_SELF) - before);
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["maxRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+void BM_GrepBinary(benchmark::State& state) {
+    runPrograms(state, {{"grep", "-obUaP", std::string(kBinaryPattern), binaryFile()}});
+}
+
+std::vector<std::string> withFiles(std::vector<std::string> argv) {
+    argv.insert(argv.end(), setup().cFiles.begin(), setup().cFiles.end());
+    return argv;
+}
+void BM_ScribscanMetrics(benchmark::State& state) {
+    runPrograms(state, {withFiles({setup().scribscan, "metrics"})});
+}
+void BM_Pmccabe(benchmark::State& state) {
+    runPrograms(state, {withFiles({"pmccabe"})});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +214,12 @@ int main(int argc, char** argv) {
     setup().scratch = fs::temp_directory_path() / ("scrib-cscope-" + std::to_string(::getpid()));
     fs::create_directories(setup().scratch);
     setup().ripgrep = run({"rg", "--version"});
+    setup().pmccabe = run({"pmccabe", "-V"});
+    for (const auto& entry : fs::recursive_directory_iterator(setup().tree))
+        if (entry.is_regular_file() &&
+            (entry.path().extension() == ".c" || entry.path().extension() == ".h"))
+            setup().cFiles.push_back(entry.path().string());
+    std::ranges::sort(setup().cFiles);
 
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -177,6 +249,16 @@ int main(int argc, char** argv) {
                                                {"FindInFilesExpression", "RipgrepExpression"}});
     } else {
         std::fprintf(stderr, "analysis_bench: ripgrep (rg) is not installed; its column is left out\n");
+    }
+    add("BinaryEditorSearch", BM_BinaryEditorSearch);
+    add("GrepBinary", BM_GrepBinary);
+    comparisons.push_back({"BinaryEditorSearch", "GrepBinary"});
+    if (setup().pmccabe) {
+        add("ScribscanMetrics", BM_ScribscanMetrics);
+        add("Pmccabe", BM_Pmccabe);
+        comparisons.push_back({"ScribscanMetrics", "Pmccabe"});
+    } else {
+        std::fprintf(stderr, "analysis_bench: pmccabe is not installed; its row is left out\n");
     }
     for (auto& [measured, reference] : comparisons) {
         measured += "/manual_time";

@@ -35,8 +35,9 @@ std::vector<std::string> NameSet::names() const {
 }
 
 int NameList::add(std::string_view name) {
-    if (!index_.emplace(name).second)
+    if (index_.contains(name))
         return 0;
+    index_.emplace(name);
     added_.emplace_back(name);
     return 1;
 }

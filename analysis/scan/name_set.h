@@ -33,15 +33,23 @@ class NameList {
 public:
     // 1 when the name was added (at the head), 0 when it was there already.
     int add(std::string_view name);
-    bool contains(std::string_view name) const { return index_.contains(std::string(name)); }
+    bool contains(std::string_view name) const { return index_.contains(name); }
     // Newest first.
     std::vector<std::string> names() const { return {added_.rbegin(), added_.rend()}; }
     std::size_t size() const { return added_.size(); }
     void clear();
 
 private:
+    // Looked up by views, so that a name already there costs no allocation.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
     std::vector<std::string> added_; // oldest first
-    std::unordered_set<std::string> index_;
+    std::unordered_set<std::string, Hash, std::equal_to<>> index_;
 };
 
 } // namespace scrib

@@ -4,6 +4,10 @@
 #include "editor/text/document.h"
 #include "editor/text/document_load.h"
 
+#include <memory>
+#include <new>
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,27 +16,42 @@ namespace scrib {
 
 namespace {
 
-bool readWhole(const std::string& path, std::string& bytes) {
+// The bytes of the last file read on this thread. The buffer is kept and only
+// grows, so reading a tree of files makes no allocation (and no zero-fill) per file.
+struct ReadBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+};
+
+// The whole file, valid until the next read on this thread; none when the file
+// cannot be read or is no regular file.
+std::optional<std::string_view> readWhole(const std::string& path) {
+    thread_local ReadBuffer buffer;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return std::nullopt;
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0)
-                ok = false;
-            else if (got == 0)
-                bytes.resize(done); // the file shrank while read
-            else
-                done += static_cast<std::size_t>(got);
-        }
+    std::size_t size = ok ? static_cast<std::size_t>(info.st_size) : 0;
+    if (ok && size > buffer.capacity) {
+        buffer.bytes.reset(new (std::nothrow) char[size]);
+        buffer.capacity = buffer.bytes ? size : 0;
+        ok = buffer.bytes != nullptr;
+    }
+    std::size_t done = 0;
+    while (ok && done < size) {
+        const ssize_t got = ::read(fd, buffer.bytes.get() + done, size - done);
+        if (got < 0)
+            ok = false;
+        else if (got == 0)
+            size = done; // the file shrank while read
+        else
+            done += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    return ok;
+    if (!ok)
+        return std::nullopt;
+    return std::string_view(buffer.bytes.get(), size);
 }
 
 std::unique_ptr<Document> makeDocument(const LanguageList& languages, std::string_view name,
@@ -68,10 +87,10 @@ std::unique_ptr<Document> makeDocument(const LanguageList& languages, std::strin
 
 std::unique_ptr<Document> LoadScanDocument(const LanguageList& languages,
                                            const std::string& path) {
-    std::string bytes;
-    if (!readWhole(path, bytes))
+    const std::optional<std::string_view> bytes = readWhole(path);
+    if (!bytes)
         return nullptr;
-    auto document = makeDocument(languages, path, bytes);
+    auto document = makeDocument(languages, path, *bytes);
     if (document)
         document->fileTime = FileTime(path);
     return document;

@@ -8,13 +8,17 @@
 #include "analysis/c/structures.h"
 #include "analysis/c/usage.h"
 #include "analysis/grep/file_mask.h"
+#include "analysis/metrics/function_metrics.h"
+#include "analysis/objxref/obj_xref.h"
 #include "analysis/scan/scan_document.h"
 #include "editor/language/function_list.h"
 #include "editor/text/document.h"
 #include "editor/text/editor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,8 +39,8 @@ std::optional<Request> parse(const std::vector<std::string>& arguments) {
     Request request;
     request.command = arguments[0];
     std::size_t i = 1;
-    static const std::vector<std::string> plain = {"functions", "calls", "callers", "globals",
-                                                   "structs"};
+    static const std::vector<std::string> plain = {"functions", "calls",   "callers",
+                                                   "globals",   "structs", "metrics", "objxref"};
     if (request.command == "usage" || request.command == "definition") {
         if (i >= arguments.size())
             return std::nullopt;
@@ -92,12 +96,19 @@ private:
         parameters.includePath = request_.includeDirs;
         return parameters;
     }
+    std::vector<std::string> files() const;
+    std::unique_ptr<Document> loadOne(const std::string& file);
+    // Every document at once (the commands that relate files)...
     bool load();
+    // ...or one after the other, each freed before the next is read.
+    bool eachDocument(const std::function<void(Document&)>& visit);
     std::vector<Document*> documents() const;
-    void functions();
+    void functions(Document& document);
     void calls(bool callers);
     void globals();
     void structs();
+    void metrics(Document& document);
+    int objxref();
     void usage();
     bool definition();
 
@@ -110,7 +121,7 @@ private:
     bool failed_ = false;
 };
 
-bool Scan::load() {
+std::vector<std::string> Scan::files() const {
     std::vector<std::string> files;
     std::error_code error;
     for (const std::string& file : request_.files) {
@@ -119,20 +130,39 @@ bool Scan::load() {
         else
             files.push_back(file);
     }
-    for (const std::string& file : files) {
-        const std::string full = std::filesystem::absolute(file, error).lexically_normal().string();
-        auto document = LoadScanDocument(editor_.languages, full);
-        if (!document) {
-            err_ << MessageFormat(Msg::ScanCannotRead, file) << '\n';
-            failed_ = true;
-            continue;
-        }
-        // A file of no known language is read as C.
-        if (!document->language)
-            document->language = editor_.languages.find("C Language");
-        documents_.push_back(std::move(document));
+    return files;
+}
+
+std::unique_ptr<Document> Scan::loadOne(const std::string& file) {
+    std::error_code error;
+    const std::string full = std::filesystem::absolute(file, error).lexically_normal().string();
+    auto document = LoadScanDocument(editor_.languages, full);
+    if (!document) {
+        err_ << MessageFormat(Msg::ScanCannotRead, file) << '\n';
+        failed_ = true;
+        return nullptr;
     }
+    // A file of no known language is read as C.
+    if (!document->language)
+        document->language = editor_.languages.find("C Language");
+    return document;
+}
+
+bool Scan::load() {
+    for (const std::string& file : files())
+        if (auto document = loadOne(file))
+            documents_.push_back(std::move(document));
     return !documents_.empty();
+}
+
+bool Scan::eachDocument(const std::function<void(Document&)>& visit) {
+    bool any = false;
+    for (const std::string& file : files())
+        if (auto document = loadOne(file)) {
+            visit(*document);
+            any = true;
+        }
+    return any;
 }
 
 std::vector<Document*> Scan::documents() const {
@@ -142,13 +172,10 @@ std::vector<Document*> Scan::documents() const {
     return all;
 }
 
-void Scan::functions() {
-    for (Document* document : documents()) {
-        RefreshFunctionList(editor_, *document);
-        for (const auto& function : document->functionList)
-            out_ << function->name << ' ' << document->name << ':' << function->firstLineNumber
-                 << '\n';
-    }
+void Scan::functions(Document& document) {
+    RefreshFunctionList(editor_, document);
+    for (const auto& function : document.functionList)
+        out_ << function->name << ' ' << document.name << ':' << function->firstLineNumber << '\n';
 }
 
 void Scan::calls(bool callers) {
@@ -180,6 +207,24 @@ void Scan::structs() {
     for (const auto& entry : list.entries())
         out_ << (entry->name.empty() ? "(anonymous)" : entry->name) << ' ' << entry->fileName()
              << ':' << entry->firstLineNumber << '-' << entry->lastLineNumber << '\n';
+}
+
+// One line a function: where it stands and the measures the Audit report prints.
+void Scan::metrics(Document& document) {
+    RefreshFunctionList(editor_, document);
+    for (const auto& function : document.functionList) {
+        const auto measured = MeasureFunction(document, *function);
+        if (!measured)
+            continue;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      " Lines: %d Length: %g Cyclomatic complexity: %d Volume: %g "
+                      "%% Commentaries: %.3g Number of expressions: %d",
+                      measured->lines, measured->length, measured->controlOperators,
+                      measured->volume, measured->commentsPercent, measured->expressions);
+        out_ << function->name << ' ' << document.name << ':' << function->firstLineNumber << '-'
+             << function->endLineNumber << line << '\n';
+    }
 }
 
 void Scan::usage() {
@@ -228,13 +273,38 @@ bool Scan::definition() {
     return false;
 }
 
+// The object files' cross reference; a file that is no object file is reported
+// and left out.
+int Scan::objxref() {
+    std::vector<ObjModule> modules;
+    for (const std::string& file : request_.files) {
+        std::string error;
+        if (!ReadObjModules(file, modules, error)) {
+            err_ << MessageFormat(Msg::ScanObjectError, file, error) << '\n';
+            failed_ = true;
+        }
+    }
+    CrossReference(modules);
+    out_ << CrossReferenceText(modules);
+    return failed_ || modules.empty() ? 1 : 0;
+}
+
 int Scan::run() {
+    const std::string& command = request_.command;
+    if (command == "objxref")
+        return objxref();
+    if (command == "functions" || command == "metrics") {
+        const bool any = eachDocument([&](Document& document) {
+            if (command == "functions")
+                functions(document);
+            else
+                metrics(document);
+        });
+        return any && !failed_ ? 0 : 1;
+    }
     if (!load())
         return 1;
-    const std::string& command = request_.command;
-    if (command == "functions")
-        functions();
-    else if (command == "calls")
+    if (command == "calls")
         calls(false);
     else if (command == "callers")
         calls(true);

@@ -1,28 +1,40 @@
 // The analysis commands in the running IDE, driven by their keys, their menu
 // items and the windows that post them, as a user would.
+#include "analysis/ui/binary_editor_window.h"
 #include "analysis/ui/definition_window.h"
 #include "analysis/ui/grep_dialog.h"
 #include "analysis/ui/list_dialogs.h"
+#include "analysis/ui/metrics_dialog.h"
+#include "analysis/ui/metrics_plot_window.h"
+#include "analysis/ui/obj_xref_dialogs.h"
+#include "analysis/ui/obj_xref_graph.h"
+#include "analysis/ui/report_dialog.h"
+#include "analysis/metrics/audit_report.h"
 #include "base/commands/command_ids.h"
 #include "base/commands/command_registry.h"
 #include "frame/analysis_area.h"
 #include "frame/output/output_window.h"
 #include "frame/ui/main_frame.h"
 #include "frame/ui/menu_bar.h"
+#include "platform/process.h"
 #include "tests/frame/ide_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cstdlib>
 
 namespace scrib::testing {
 namespace {
@@ -284,6 +296,276 @@ TEST_F(AnalysisGuiTest, FindInFilesRefusesAMissingDirectoryAndKeepsTheDialogOpen
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(ui.errors(),
               std::vector<std::string>{"Directory " + dir.file("nowhere") + " does not exist"});
+}
+
+const char* const kTwoFunctions = "int helper(int a)\n"
+                                  "{\n"
+                                  "    return a + 1;\n"
+                                  "}\n"
+                                  "\n"
+                                  "/* Twice helper. */\n"
+                                  "int twice(int b)\n"
+                                  "{\n"
+                                  "    int r = helper(b) * 2;\n"
+                                  "    return r;\n"
+                                  "}\n";
+
+TEST_F(AnalysisGuiTest, FunctionMetricsShowsTheChosenFunctionThenTheNextOne) {
+    start({file("two.c", kTwoFunctions)});
+    QStringList offered;
+    QStringList shown;
+    onNextDialog<ChoiceDialog>([&](ChoiceDialog& choice) {
+        for (int row = 0; row < choice.list()->count(); ++row)
+            offered << choice.list()->item(row)->text();
+        choice.list()->setCurrentRow(1);
+        onNextDialog<MetricsDialog>([&](MetricsDialog& metrics) {
+            shown << metrics.value("name") + " " + metrics.value("expressions") + " " +
+                         metrics.value("lines");
+            EXPECT_EQ(metrics.identifiers()->count(), 3); // r, helper, b
+            onNextDialog<MetricsDialog>([&](MetricsDialog& next) {
+                shown << next.value("name") + " " + next.value("expressions") + " " +
+                             next.value("lines");
+                next.reject();
+            });
+            QTest::mouseClick(metrics.nextButton(), Qt::LeftButton);
+        });
+        choice.accept();
+    });
+    triggerMenuItem(cmd::FunctionMetrics);
+    EXPECT_EQ(offered, (QStringList{"helper", "twice"}));
+    // twice: its comment line and three body lines; after the last, the first.
+    EXPECT_EQ(shown, (QStringList{"twice 2 4", "helper 1 2"}));
+}
+
+TEST_F(AnalysisGuiTest, AuditWritesTheReportAndAppendsToIt) {
+    start({file("two.c", kTwoFunctions)});
+    const std::string report = dir.file("audit.prt");
+    const auto runAudit = [&](const std::string& name) {
+        onNextDialog<ReportDialog>([&](ReportDialog& dialog) {
+            EXPECT_TRUE(dialog.box(report_flags::SortByName)->isChecked());
+            dialog.box(report_flags::Length)->setChecked(true);
+            dialog.box(report_flags::CalledBy)->setChecked(true);
+            dialog.fileName()->setText(QString::fromStdString(name));
+            dialog.accept();
+        });
+        triggerMenuItem(cmd::Audit);
+    };
+    runAudit(report);
+    const std::string first = testing_support::ReadFile(report);
+    EXPECT_TRUE(first.starts_with("Scrib Xref ")) << first;
+    EXPECT_NE(first.find("helper ["), std::string::npos) << first;
+    EXPECT_NE(first.find("Called by:\r\ntwice\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("Length: "), std::string::npos) << first;
+    runAudit(report);
+    EXPECT_EQ(testing_support::ReadFile(report).substr(first.size(), 75), std::string(75, '-'));
+
+    const std::string foreign = file("notes.txt", "keep");
+    ui.answerNo();
+    runAudit(foreign);
+    EXPECT_EQ(testing_support::ReadFile(foreign), "keep");
+    EXPECT_EQ(ui.texts(platform::ScriptedUi::Kind::YesNo),
+              std::vector<std::string>{foreign + " exists already. Erase it?"});
+}
+
+TEST_F(AnalysisGuiTest, FileMetricsPlotsOnePointPerFunctionAndNamesTheOneUnderTheMouse) {
+    const std::string path = file("three.c", "int one(void) { return 1; }\n"
+                                             "int two(int a)\n{\n    return a + a * 2;\n}\n"
+                                             "int three(int a, int b)\n{\n"
+                                             "    if (a > b)\n        return a - b;\n"
+                                             "    return b * (a + 1) / 3;\n}\n");
+    start({path});
+    triggerMenuItem(cmd::FileMetrics);
+    MetricsPlotWindow* plot = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<MetricsPlotWindow*>(widget); found && found->isVisible())
+            plot = found;
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    EXPECT_EQ(plot->windowTitle(), QString::fromStdString("analysis of " + path).toLower());
+    EXPECT_EQ(plot->companion()->windowTitle(), "3 functions defined");
+    // The picture for the documentation, when asked for.
+    if (const char* shots = std::getenv("SCRIB_SCREENSHOTS"))
+        plot->grab().save(QString::fromLocal8Bit(shots) + "/metrics-plot.png");
+
+    MetricsPlotView* view = plot->view();
+    const PlotLayout at = view->layout();
+    const QImage image = view->grab().toImage();
+    // One point a function, at its value: the shortest (two) at the base line,
+    // the longest (three) at the top of the axis.
+    ASSERT_EQ(at.count, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(image.pixel(at.x(i), at.y(view->value(i))), MetricsPlotView::kPointColor) << i;
+    EXPECT_EQ(at.y(view->value(1)), at.base);
+    EXPECT_EQ(at.y(view->value(2)), at.base - at.amplitude);
+    int pointColumns = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        bool point = false;
+        for (int y = 0; y < image.height() && !point; ++y)
+            point = image.pixel(x, y) == MetricsPlotView::kPointColor;
+        const bool previous = x > 0 && pointColumns > 0 && [&] {
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixel(x - 1, y) == MetricsPlotView::kPointColor)
+                    return true;
+            return false;
+        }();
+        if (point && !previous)
+            ++pointColumns;
+    }
+    EXPECT_EQ(pointColumns, 3);
+
+    const QPointF over(at.x(1) + 1, at.base - 5);
+    QMouseEvent move(QEvent::MouseMove, over, view->mapToGlobal(over), Qt::NoButton, {}, {});
+    QApplication::sendEvent(view, &move);
+    EXPECT_TRUE(plot->hoverText().startsWith("two: ")) << plot->hoverText().toStdString();
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(at.x(2) - 1, at.base));
+    EXPECT_EQ(view->highlighted(), 2);
+    EXPECT_EQ(plot->companion()->box()->currentText(),
+              QString("three: %1").arg(view->value(2)));
+    EXPECT_EQ(view->grab().toImage().pixel(at.x(2), at.base + 10), QColor(Qt::red).rgb());
+    QTRY_COMPARE_WITH_TIMEOUT(view->highlighted(), -1, 3000);
+
+    // A series whose values are all equal draws every point on the base line.
+    plot->chooseSeries(PlotSeries::Comments);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(view->layout().y(view->value(i)), at.base) << i;
+    plot->close();
+}
+
+TEST_F(AnalysisGuiTest, ObjXrefListsTheUnreferencedPublicOfTwoObjects) {
+    start({});
+    const std::string a = file("a.c", "int counter;\nint helper(int a) { return a + 1; }\n"
+                                      "int lonely(void) { return 7; }\n");
+    const std::string b = file("b.c", "extern int helper(int);\nextern int counter;\n"
+                                      "int main(void) { return helper(counter); }\n");
+    for (const std::string& source : {a, b}) {
+        auto process = platform::Process::start(
+            {"i686-w64-mingw32-gcc", "-c", "-o", source.substr(0, source.size() - 1) + "obj", source},
+            {});
+        if (!process)
+            GTEST_SKIP() << "i686-w64-mingw32-gcc is needed";
+        process->wait();
+        ASSERT_EQ(process->exitCode(), 0);
+    }
+    onNextDialog<ModuleChoiceDialog>([&](ModuleChoiceDialog& choice) {
+        choice.setDirectory(dir.path().string());
+        ASSERT_EQ(choice.objects()->count(), 2);
+        // Nothing chosen yet: the dialog says so and stays.
+        choice.accept();
+        EXPECT_EQ(ui.errors(), std::vector<std::string>{"No files selected"});
+        choice.objects()->selectAll();
+        choice.addCurrent();
+        choice.accept();
+    });
+    triggerMenuItem(cmd::ObjXref);
+    ObjXrefDialog* xref = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ObjXrefDialog*>(widget); found && found->isVisible())
+            xref = found;
+    ASSERT_NE(xref, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(xref));
+    if (const char* shots = std::getenv("SCRIB_SCREENSHOTS"))
+        xref->grab().save(QString::fromLocal8Bit(shots) + "/obj-xref.png");
+    EXPECT_EQ(xref->modules()->count(), 2);
+    ASSERT_EQ(xref->unreferenced()->count(), 1);
+    EXPECT_EQ(xref->unreferenced()->item(0)->text(), "_lonely");
+    const auto helper = xref->publics()->findItems("_helper", Qt::MatchExactly);
+    ASSERT_EQ(helper.size(), 1);
+    QTest::mouseClick(xref->publics()->viewport(), Qt::LeftButton, {},
+                      xref->publics()->visualItemRect(helper.front()).center());
+    EXPECT_EQ(xref->info()->text(), "used in: b.c "); // lower-cased, as the module names
+    xref->modules()->setCurrentIndex(1);
+    EXPECT_EQ(xref->externs()->count(), 2);
+    xref->externs()->setCurrentRow(0);
+    EXPECT_TRUE(xref->info()->text().endsWith(" defined in a.c")) << xref->info()->text().toStdString();
+
+    // The graph: a click on a.c draws its line to b.c in the exports colour; a
+    // click on that line tells what crosses it.
+    QTest::mouseClick(xref->plotButton(), Qt::LeftButton);
+    auto* graph = qobject_cast<ObjXrefGraph*>(xref->graph());
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    EXPECT_FALSE(xref->plotButton()->isVisible());
+    QTest::mouseClick(graph, Qt::LeftButton, {}, graph->box(0).center());
+    EXPECT_EQ(graph->chosen(), 0);
+    const QPoint middle = (graph->position(0) + graph->position(1)) / 2;
+    EXPECT_EQ(graph->grab().toImage().pixel(middle), ObjXrefGraph::kExports);
+    if (const char* shots = std::getenv("SCRIB_SCREENSHOTS"))
+        graph->grab().save(QString::fromLocal8Bit(shots) + "/obj-xref-graph.png");
+    QTest::mouseClick(graph, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(ui.texts(platform::ScriptedUi::Kind::Message),
+              std::vector<std::string>{"a.c exports to b.c: _helper _counter\n"
+                                       "a.c imports from b.c: "});
+    xref->close();
+}
+
+TEST_F(AnalysisGuiTest, TheBinaryEditorShowsRowsSearchesAndReplacesWithABackup) {
+    start({});
+    std::string content(4096, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i);
+    content.replace(40, 4, "SCRB");
+    content.replace(3000, 4, "SCRB");
+    const std::string path = file("data.bin", content);
+    ui.answerText(path);
+    triggerMenuItem(cmd::OpenBinary);
+    BinaryEditorWindow* editor = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<BinaryEditorWindow*>(widget); found && found->isVisible())
+            editor = found;
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    EXPECT_EQ(editor->windowTitle(), QString::fromStdString("scrib binary editor - " + path).toLower());
+    if (const char* shots = std::getenv("SCRIB_SCREENSHOTS"))
+        editor->grab().save(QString::fromLocal8Bit(shots) + "/binary-editor.png");
+    BinaryView* view = editor->view();
+    EXPECT_EQ(view->rowText(0), "       0  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f   ................");
+    EXPECT_EQ(view->rowText(2), "      20  20 21 22 23 24 25 26 27  53 43 52 42 2c 2d 2e 2f    !\"#$%&'SCRB,-./");
+    // The rows are drawn: dark text pixels on the first row.
+    const QImage image = view->viewport()->grab().toImage();
+    bool ink = false;
+    for (int x = 0; x < image.width() && !ink; ++x)
+        for (int y = 0; y < view->fontMetrics().height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 100;
+    EXPECT_TRUE(ink);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->offset(), 16u);
+    ui.answerText("53 43 52 42");
+    editor->search();
+    EXPECT_EQ(view->offset(), 40u);
+    QAction* searchNext = nullptr;
+    for (QAction* action : editor->findChildren<QAction*>())
+        if (action->shortcut() == QKeySequence(Qt::Key_F5))
+            searchNext = action;
+    ASSERT_NE(searchNext, nullptr);
+    EXPECT_EQ(searchNext->text(), "Search &next");
+    searchNext->trigger();
+    EXPECT_EQ(view->offset(), 3000u);
+    EXPECT_TRUE(editor->statusText().startsWith("Size 4096, Position: [3000] [0xbb8]"))
+        << editor->statusText().toStdString();
+
+    // Go to: a hexadecimal offset, then a bad one that leaves the offset alone.
+    ui.answerText("0x40");
+    editor->gotoOffset();
+    EXPECT_EQ(view->offset(), 64u);
+    ui.answerText("0xZZ");
+    editor->gotoOffset();
+    EXPECT_EQ(view->offset(), 64u);
+    EXPECT_EQ(ui.errors(), std::vector<std::string>{"0xZZ: incorrect hexadecimal number"});
+    ui.answerText("3000");
+    editor->gotoOffset();
+
+    ui.answerText("5a 5a");
+    ui.answerYes(); // keep a backup
+    editor->change();
+    std::string changed = content;
+    changed.replace(3000, 2, "ZZ");
+    EXPECT_TRUE(testing_support::ReadFile(path) == changed);
+    EXPECT_TRUE(testing_support::ReadFile(path + ".bak") == content);
+    EXPECT_TRUE(view->rowText(0).startsWith("     bb8  5a 5a 52 42")) << view->rowText(0).toStdString();
+    editor->close();
 }
 
 } // namespace
