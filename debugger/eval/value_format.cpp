@@ -101,7 +101,9 @@ std::string ValueFormatter::text(const Value& value, const FormatOptions& option
 
 std::string ValueFormatter::line(const std::string& expression, const Value& value,
                                  const FormatOptions& options) const {
-    if (value.type < cv::kFirstRecord || value.function)
+    // Bit fields show as the integers they hold.
+    if (value.type < cv::kFirstRecord || value.function ||
+        value.types.kind(value.type) == TypeKind::Bitfield)
         return expression + " = " + text(value, options);
     const std::string head = value.types.name(value.type) + " " + expression + " = ";
     FormatOptions rest = options;

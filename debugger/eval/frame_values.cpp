@@ -1,0 +1,97 @@
+#include "debugger/eval/frame_values.h"
+
+#include "base/format.h"
+#include "debugger/debugger_messages.h"
+#include "formats/codeview/cv_format.h"
+
+namespace scrib::dbg {
+
+namespace {
+
+bool hasLines(const FunctionRecord* function) {
+    return function && !function->fromCoff;
+}
+
+} // namespace
+
+std::string OneLine(std::string text) {
+    std::ranges::replace(text, '\n', ' ');
+    return text;
+}
+
+FrameValues::FrameValues(DebugInfo& info, ReadMemory read, const std::vector<StackFrame>& frames,
+                         const platform::debugapi::Context& context)
+    : info_(info), read_(std::move(read)), frames_(frames), context_(context),
+      formatter_(read_, [&info](std::uint32_t address) { return info.callTargetName(address); }) {}
+
+std::size_t FrameValues::currentFrame() const {
+    for (std::size_t index = 0; index < frames_.size(); ++index) {
+        if (hasLines(frames_[index].function))
+            return index;
+    }
+    return 0;
+}
+
+EvalScope FrameValues::scope(std::size_t frame) const {
+    EvalScope scope;
+    scope.info = &info_;
+    scope.read = read_;
+    scope.context = context_;
+    if (frame < frames_.size()) {
+        scope.function = frames_[frame].function;
+        scope.framePointer = frames_[frame].frame;
+        // A caller's stack pointer is where its callee's return address was.
+        scope.stackPointer = frame == 0 ? context_.esp : frames_[frame - 1].frame + 8;
+    }
+    return scope;
+}
+
+std::string FrameValues::evaluate(std::size_t frame, std::string_view expression,
+                                  const FormatOptions& options) const {
+    const EvalResult result = Evaluate(scope(frame), expression);
+    if (!result)
+        return result.error;
+    return formatter_.line(std::string(expression), *result.value, options);
+}
+
+std::vector<std::string> FrameValues::arguments(std::size_t frame) const {
+    std::vector<std::string> lines;
+    if (frame >= frames_.size() || !hasLines(frames_[frame].function))
+        return lines;
+    const StackFrame& at = frames_[frame];
+    const TypeView types(info_.typesOfModule(at.function->module));
+    for (const LocalEntry& local : at.function->locals) {
+        if (local.place != LocalPlace::Frame || local.offset <= 0)
+            continue;
+        const std::uint32_t address = at.frame + static_cast<std::uint32_t>(local.offset);
+        std::uint32_t word = 0;
+        if (!read_(address, &word, 4))
+            break;
+        const std::string value =
+            local.type >= formats::cv::kFirstRecord && types.kind(local.type) != TypeKind::Enumeration
+                ? Format("0x%x", word)
+                : formatter_.text(Value{types, local.type, address, {}, false, std::nullopt});
+        lines.push_back(Format("    %10s %s %s", types.name(local.type), local.name, OneLine(value)));
+    }
+    if (lines.empty())
+        lines.push_back(Format("    %10s", "(void)"));
+    return lines;
+}
+
+std::vector<std::string> FrameValues::locals(std::size_t frame) const {
+    std::vector<std::string> lines;
+    if (frame >= frames_.size() || !hasLines(frames_[frame].function))
+        return lines;
+    const FunctionRecord& function = *frames_[frame].function;
+    // Before the prologue the frame pointer is still the caller's.
+    if (frame == 0 && frames_[0].address < function.debugStart)
+        return lines;
+    for (const LocalEntry& local : function.locals) {
+        const EvalResult result = Evaluate(scope(frame), local.name);
+        lines.push_back(result ? OneLine(formatter_.line(local.name, *result.value))
+                               : MessageFormat(Msg::EvalFailedLine, local.name));
+    }
+    return lines;
+}
+
+} // namespace scrib::dbg

@@ -1,0 +1,48 @@
+// The values of the frames of a stopped debuggee, as the stack, locals and
+// watch displays and the batch front end show them. Made and used while the
+// debuggee stays stopped (inside DebugEngine::inspect): it reads memory as it
+// goes and keeps nothing.
+#pragma once
+
+#include "debugger/debug/stack_walk.h"
+#include "debugger/eval/expression.h"
+#include "debugger/eval/value_format.h"
+
+#include <string>
+#include <vector>
+
+namespace scrib::dbg {
+
+class FrameValues {
+public:
+    FrameValues(DebugInfo& info, ReadMemory read, const std::vector<StackFrame>& frames,
+                const platform::debugapi::Context& context);
+
+    // The innermost frame in the program's own code (a stop inside a DLL
+    // evaluates names in its caller); 0 when there is none.
+    std::size_t currentFrame() const;
+    EvalScope scope(std::size_t frame) const;
+    const ValueFormatter& formatter() const { return formatter_; }
+
+    // "EXPRESSION = VALUE", or the evaluation's error text.
+    std::string evaluate(std::size_t frame, std::string_view expression,
+                         const FormatOptions& options = {}) const;
+    // The parameters of a frame's function: "    %10s %s %s" (type, name,
+    // value), "    %10s" with "(void)" for a function without any.
+    std::vector<std::string> arguments(std::size_t frame) const;
+    // "NAME = VALUE" for every parameter and local, on one line each; nothing
+    // before the function's prologue has made its frame.
+    std::vector<std::string> locals(std::size_t frame) const;
+
+private:
+    DebugInfo& info_;
+    ReadMemory read_;
+    const std::vector<StackFrame>& frames_;
+    platform::debugapi::Context context_;
+    ValueFormatter formatter_;
+};
+
+// Line ends of a value's text as spaces: the one-line form of the lists.
+std::string OneLine(std::string text);
+
+} // namespace scrib::dbg
