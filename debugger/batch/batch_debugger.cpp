@@ -442,7 +442,7 @@ private:
             return;
         withValues([&](const FrameValues& values) {
             for (const std::string& expression : displays_)
-                say(values.evaluate(values.currentFrame(), expression));
+                say(values.listLine(values.currentFrame(), expression));
         });
     }
 

@@ -54,6 +54,12 @@ std::string FrameValues::evaluate(std::size_t frame, std::string_view expression
     return formatter_.line(std::string(expression), *result.value, options);
 }
 
+std::string FrameValues::listLine(std::size_t frame, std::string_view expression) const {
+    const EvalResult result = Evaluate(scope(frame), expression);
+    return result ? OneLine(formatter_.line(std::string(expression), *result.value))
+                  : MessageFormat(Msg::EvalFailedLine, std::string(expression));
+}
+
 std::vector<std::string> FrameValues::arguments(std::size_t frame) const {
     std::vector<std::string> lines;
     if (frame >= frames_.size() || !hasLines(frames_[frame].function))
@@ -86,11 +92,8 @@ std::vector<std::string> FrameValues::locals(std::size_t frame) const {
     // Before the prologue the frame pointer is still the caller's.
     if (frame == 0 && frames_[0].address < function.debugStart)
         return lines;
-    for (const LocalEntry& local : function.locals) {
-        const EvalResult result = Evaluate(scope(frame), local.name);
-        lines.push_back(result ? OneLine(formatter_.line(local.name, *result.value))
-                               : MessageFormat(Msg::EvalFailedLine, local.name));
-    }
+    for (const LocalEntry& local : function.locals)
+        lines.push_back(listLine(frame, local.name));
     return lines;
 }
 

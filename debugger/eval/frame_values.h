@@ -27,6 +27,9 @@ public:
     // "EXPRESSION = VALUE", or the evaluation's error text.
     std::string evaluate(std::size_t frame, std::string_view expression,
                          const FormatOptions& options = {}) const;
+    // The one-line form of the lists (locals, watches, displays): "EXPRESSION
+    // = VALUE" with line ends as spaces, or "EXPRESSION = <evaluation failed>".
+    std::string listLine(std::size_t frame, std::string_view expression) const;
     // The parameters of a frame's function: "    %10s %s %s" (type, name,
     // value), "    %10s" with "(void)" for a function without any.
     std::vector<std::string> arguments(std::size_t frame) const;

@@ -148,7 +148,9 @@ std::string TypeView::name(std::uint16_t type) const {
         const auto array = cv::DecodeArray(*found);
         if (!array)
             return "unknown";
-        const std::string elementName = array->name.empty() ? name(array->element) : array->name;
+        std::string elementName = array->name.empty() ? name(array->element) : array->name;
+        if (elementName.ends_with(' '))
+            elementName.pop_back(); // "point [2]" reads as "point[2]"
         const std::uint32_t elementSize = size(array->element);
         if (array->size <= 0 || elementSize == 0)
             return elementName + "[]";
