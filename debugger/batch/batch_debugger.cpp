@@ -353,19 +353,8 @@ private:
     // Runs `use` on the values of the stopped program's frames; false (and
     // says so) when it is not stopped.
     bool withValues(const std::function<void(const FrameValues&)>& use) {
-        const std::vector<StackFrame> frames = engine_.stackFrames();
-        bool done = false;
-        if (!frames.empty()) {
-            done = engine_.inspect([&](DebugInfo& info, const Context& context) {
-                const FrameValues values(
-                    info,
-                    [this](std::uint32_t at, void* buffer, std::size_t size) {
-                        return engine_.readMemory(at, buffer, size);
-                    },
-                    frames, context);
-                use(values);
-            });
-        }
+        const bool done = InspectFrames(
+            engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) { use(values); });
         if (!done)
             say(std::string(MessageText(Msg::BatchNotStopped)));
         return done;
@@ -373,8 +362,8 @@ private:
 
     // The frames with the line of each and the arguments of its function.
     void where() {
-        const std::vector<StackFrame> frames = engine_.stackFrames();
-        withValues([&](const FrameValues& values) {
+        const bool stopped = InspectFrames(engine_, [&](const FrameValues& values,
+                                                        const std::vector<StackFrame>& frames) {
             for (std::size_t i = 0; i < frames.size(); ++i) {
                 const StackFrame& frame = frames[i];
                 say(Format("#%d  %s", static_cast<int>(i), frameName(frame)) +
@@ -388,6 +377,8 @@ private:
                     break; // the run-time's frames below main are not the program's
             }
         });
+        if (!stopped)
+            say(std::string(MessageText(Msg::BatchNotStopped)));
     }
 
     // A frame's function by its C name, else the DLL it is in.

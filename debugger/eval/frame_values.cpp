@@ -1,6 +1,7 @@
 #include "debugger/eval/frame_values.h"
 
 #include "base/format.h"
+#include "debugger/debug/engine.h"
 #include "debugger/debugger_messages.h"
 #include "formats/codeview/cv_format.h"
 
@@ -60,6 +61,14 @@ std::string FrameValues::listLine(std::size_t frame, std::string_view expression
                   : MessageFormat(Msg::EvalFailedLine, std::string(expression));
 }
 
+std::optional<std::string> FrameValues::valueText(std::size_t frame,
+                                                  std::string_view expression) const {
+    const EvalResult result = Evaluate(scope(frame), expression);
+    if (!result)
+        return std::nullopt;
+    return OneLine(formatter_.text(*result.value));
+}
+
 std::vector<std::string> FrameValues::arguments(std::size_t frame) const {
     std::vector<std::string> lines;
     if (frame >= frames_.size() || !hasLines(frames_[frame].function))
@@ -95,6 +104,22 @@ std::vector<std::string> FrameValues::locals(std::size_t frame) const {
     for (const LocalEntry& local : function.locals)
         lines.push_back(listLine(frame, local.name));
     return lines;
+}
+
+bool InspectFrames(DebugEngine& engine,
+                   const std::function<void(const FrameValues&, const std::vector<StackFrame>&)>& use) {
+    const std::vector<StackFrame> frames = engine.stackFrames();
+    if (frames.empty())
+        return false;
+    return engine.inspect([&](DebugInfo& info, const platform::debugapi::Context& context) {
+        const FrameValues values(
+            info,
+            [&engine](std::uint32_t at, void* buffer, std::size_t size) {
+                return engine.readMemory(at, buffer, size);
+            },
+            frames, context);
+        use(values, frames);
+    });
 }
 
 } // namespace scrib::dbg

@@ -8,6 +8,8 @@
 #include "debugger/eval/expression.h"
 #include "debugger/eval/value_format.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ public:
     // The one-line form of the lists (locals, watches, displays): "EXPRESSION
     // = VALUE" with line ends as spaces, or "EXPRESSION = <evaluation failed>".
     std::string listLine(std::size_t frame, std::string_view expression) const;
+    // The one-line text of an expression's value; nothing when it fails.
+    std::optional<std::string> valueText(std::size_t frame, std::string_view expression) const;
     // The parameters of a frame's function: "    %10s %s %s" (type, name,
     // value), "    %10s" with "(void)" for a function without any.
     std::vector<std::string> arguments(std::size_t frame) const;
@@ -44,6 +48,13 @@ private:
     platform::debugapi::Context context_;
     ValueFormatter formatter_;
 };
+
+class DebugEngine;
+
+// Runs `use` on the values of a stopped engine's frames (innermost first),
+// under the engine's lock; false when the debuggee is not stopped.
+bool InspectFrames(DebugEngine& engine,
+                   const std::function<void(const FrameValues&, const std::vector<StackFrame>&)>& use);
 
 // Line ends of a value's text as spaces: the one-line form of the lists.
 std::string OneLine(std::string text);

@@ -1,0 +1,161 @@
+#include "debugger/ui/value_views.h"
+
+#include "base/commands/command_ids.h"
+#include "base/commands/command_registry.h"
+#include "base/messages.h"
+#include "base/output_pane.h"
+#include "debugger/debug/engine.h"
+#include "debugger/debugger_messages.h"
+#include "debugger/eval/frame_values.h"
+#include "debugger/ui/debugger_windows.h"
+#include "platform/ui_services.h"
+
+#include <QTreeWidget>
+
+namespace scrib {
+
+namespace {
+
+using dbg::FrameValues;
+using dbg::StackFrame;
+
+} // namespace
+
+ValueViews::ValueViews(dbg::DebugEngine& engine, DebuggerWindows& windows)
+    : engine_(engine), windows_(windows) {}
+
+ValueViews::~ValueViews() = default;
+
+void ValueViews::registerCommands(CommandRegistry& registry) {
+    registry.add(cmd::Watches, [this](const CommandCall&) { showWatches(); });
+    registry.add(cmd::InsertWatch, [this](const CommandCall&) {
+        if (insertWatch())
+            showWatches();
+    });
+    registry.add(
+        cmd::DeleteWatch,
+        [this](const CommandCall&) {
+            if (window_)
+                removeWatch(window_->table()->indexOfTopLevelItem(window_->table()->currentItem()));
+        },
+        [this] { return window_ && window_->isVisible() && window_->table()->currentItem(); });
+}
+
+void ValueViews::installTabs() {
+    output().setTabHandler(output_tab::DebugLocals, [this] { fillLocals(); });
+}
+
+void ValueViews::stopped() {
+    if (output().currentTag() == output_tab::DebugLocals)
+        fillLocals();
+    refreshWatches();
+}
+
+// One line for every parameter and local of the function where the program stopped.
+void ValueViews::fillLocals() {
+    OutputPane& pane = output();
+    pane.setActivateHandler(output_tab::DebugLocals, nullptr);
+    pane.clearAndExpand();
+    dbg::InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
+        for (const std::string& line : values.locals(values.currentFrame()))
+            pane.addLine(line);
+    });
+}
+
+bool ValueViews::insertWatch() {
+    const auto expression = platform::ui().promptText(MessageText(Msg::InsertWatchTitle),
+                                                      MessageText(Msg::InsertWatchLabel), "");
+    return expression && !expression->empty() && addWatch(*expression);
+}
+
+bool ValueViews::addWatch(const std::string& expression) {
+    std::optional<std::string> value;
+    bool inRegister = false;
+    const bool stopped =
+        dbg::InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
+            const dbg::EvalResult result =
+                dbg::Evaluate(values.scope(values.currentFrame()), expression);
+            if (!result)
+                return;
+            inRegister = result.value->inRegister;
+            value = values.valueText(values.currentFrame(), expression);
+        });
+    if (stopped && inRegister) {
+        platform::ui().showError(MessageText(Msg::WatchTitle), MessageText(Msg::CantWatchRegisterVariable));
+        return false;
+    }
+    if (stopped && !value) {
+        platform::ui().showError(MessageText(Msg::WatchTitle), MessageFormat(Msg::EvalFailed, expression));
+        return false;
+    }
+    std::erase_if(watches_, [&](const Watch& watch) { return watch.expression == expression; });
+    watches_.push_back({expression, value.value_or(""), false});
+    showRows();
+    return true;
+}
+
+void ValueViews::removeWatch(int index) {
+    if (index < 0 || index >= static_cast<int>(watches_.size()))
+        return;
+    watches_.erase(watches_.begin() + index);
+    showRows();
+}
+
+void ValueViews::showWatches() {
+    WatchWindow& window = watchWindow();
+    showRows();
+    window.show();
+    window.raise();
+}
+
+WatchWindow& ValueViews::watchWindow() {
+    if (!window_) {
+        window_ = std::make_unique<WatchWindow>(windows_.dialogParent());
+        window_->onInsert = [this] { insertWatch(); };
+        window_->onDelete = [this](int index) { removeWatch(index); };
+        window_->onEdited = [this](int index, const std::string& expression) {
+            if (index < 0 || index >= static_cast<int>(watches_.size()))
+                return;
+            watches_[static_cast<std::size_t>(index)] = {expression, {}, false};
+            refreshWatches();
+        };
+    }
+    return *window_;
+}
+
+// Every watch evaluated again; a value whose text changed is marked.
+void ValueViews::refreshWatches() {
+    if (watches_.empty())
+        return;
+    dbg::InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
+        for (Watch& watch : watches_) {
+            const std::string value =
+                values.valueText(values.currentFrame(), watch.expression)
+                    .value_or(std::string(MessageText(Msg::EvalFailedValue)));
+            watch.changed = !watch.value.empty() && value != watch.value;
+            watch.value = value;
+        }
+    });
+    showRows();
+}
+
+void ValueViews::showRows() {
+    if (!window_)
+        return;
+    std::vector<WatchWindow::Row> rows;
+    for (const Watch& watch : watches_)
+        rows.push_back({watch.expression, watch.value, watch.changed});
+    window_->setRows(rows);
+}
+
+std::string ValueViews::hoverText(const std::string& expression) const {
+    std::string text;
+    dbg::InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
+        const dbg::EvalResult result = dbg::Evaluate(values.scope(values.currentFrame()), expression);
+        if (result)
+            text = values.evaluate(values.currentFrame(), expression, {false, 255});
+    });
+    return text;
+}
+
+} // namespace scrib

@@ -1,0 +1,63 @@
+// The debugger's views of values in the IDE: the locals tab of the output
+// window, the watch window and the value tooltip's text. Everything is
+// evaluated again at every stop (a watch whose value changed is drawn bold);
+// the watches outlive a run and are evaluated again at the next one.
+#pragma once
+
+#include "debugger/ui/watch_window.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace scrib {
+
+class CommandRegistry;
+class DebuggerWindows;
+namespace dbg {
+class DebugEngine;
+}
+
+class ValueViews {
+public:
+    ValueViews(dbg::DebugEngine& engine, DebuggerWindows& windows);
+    ~ValueViews();
+
+    // Insert watch, Delete watch and the Watches window.
+    void registerCommands(CommandRegistry& registry);
+    // The locals tab of the output window's debugging tabs.
+    void installTabs();
+    // After every stop: the locals tab when it is the current one, the watches.
+    void stopped();
+
+    // Adds a watch (a watch of the same text is replaced); false, with the
+    // user told why, when the stopped program cannot evaluate it.
+    bool addWatch(const std::string& expression);
+    void removeWatch(int index);
+    void showWatches();
+    WatchWindow& watchWindow();
+
+    // "EXPRESSION = VALUE" at the current frame for the tooltip over the
+    // source; empty when it cannot be evaluated or the program runs.
+    std::string hoverText(const std::string& expression) const;
+
+private:
+    struct Watch {
+        std::string expression;
+        std::string value;
+        bool changed = false;
+    };
+
+    // Asks for an expression and adds its watch.
+    bool insertWatch();
+    void fillLocals();
+    void refreshWatches();
+    void showRows();
+
+    dbg::DebugEngine& engine_;
+    DebuggerWindows& windows_;
+    std::vector<Watch> watches_;
+    std::unique_ptr<WatchWindow> window_;
+};
+
+} // namespace scrib
