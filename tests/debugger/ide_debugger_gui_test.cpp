@@ -10,7 +10,9 @@
 #include "editor/text/edit_view.h"
 #include "editor/text/text_line.h"
 #include "editor/window/margin_marks.h"
+#include "debugger/ui/watch_window.h"
 #include "frame/debugger_area.h"
+#include "frame/output/output_window.h"
 #include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
 #include "platform/process.h"
@@ -22,7 +24,10 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -217,6 +222,73 @@ TEST_F(IdeDebuggerTest, BreakpointStepsAndRestartAfterAnEdit) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return std::ranges::find(events, "hello 1.0") != events.end(); }, kWait));
     EXPECT_NE(std::ranges::find(events, "Hello, cid!"), events.end());
+}
+
+// The values at a stop: the locals tab, the stack tab's arguments, and a watch
+// whose value is drawn bold after the stop that changed it.
+TEST_F(IdeDebuggerTest, LocalsStackAndWatchAtEveryStop) {
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, kLoopLine);
+    key(Qt::Key_F2);
+    key(Qt::Key_F5);
+    const auto waitForLoop = [&] {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return debugger().engine().stopped() && executionLineIs(kLoopLine); }, kWait));
+        QApplication::processEvents();
+    };
+    waitForLoop();
+    OutputWindow& pane = *ide->frame().outputWindow();
+    const auto showTab = [&](const char* label) {
+        QToolButton* tab = pane.findChild<QToolButton*>(QStringLiteral("OutputTab-") + label);
+        ASSERT_TRUE(tab) << label;
+        QTest::mouseClick(tab, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    const auto shows = [&](const std::string& line) {
+        const std::vector<std::string> lines = pane.lines();
+        return std::ranges::find(lines, line) != lines.end();
+    };
+    showTab("locals");
+    EXPECT_TRUE(shows("argc = 4") && shows("i = 1")) << ::testing::PrintToString(pane.lines());
+    showTab("stack");
+    EXPECT_TRUE(shows("_main  main.c: 11") && shows("           int argc 4"))
+        << ::testing::PrintToString(pane.lines());
+    showTab("locals");
+
+    ui.answerText("i");
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::InsertWatch));
+    WatchWindow& watches = debugger().values().watchWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&watches));
+    QTreeWidget* table = watches.table();
+    ASSERT_EQ(table->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = table->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "i");
+    EXPECT_EQ(row->text(1), "1");
+    EXPECT_FALSE(row->font(1).bold());
+
+    // The dark pixels of the value's cell: bold text has more.
+    const auto inkOfValue = [&] {
+        QApplication::processEvents();
+        const QImage image = table->viewport()->grab().toImage();
+        const QRect cell = table->visualItemRect(row).adjusted(table->header()->sectionPosition(1), 0, 0, 0);
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right() && x < image.width(); ++x)
+                ink += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        return ink;
+    };
+    key(Qt::Key_F5); // the next turn of the loop
+    waitForLoop();
+    EXPECT_EQ(row->text(1), "2");
+    EXPECT_TRUE(row->font(1).bold()) << "a changed value is bold";
+    EXPECT_TRUE(shows("i = 2")) << "the locals tab follows the stop";
+    const int boldInk = inkOfValue();
+    stepWith(Qt::Key_F4);
+    EXPECT_EQ(row->text(1), "2");
+    EXPECT_FALSE(row->font(1).bold()) << "an unchanged value is not";
+    EXPECT_GT(boldInk, inkOfValue());
+
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
 }
 
 // `scrib PROGRAM.exe ARGS` starts the debugger on that program: without a
