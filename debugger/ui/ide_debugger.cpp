@@ -161,6 +161,7 @@ bool IdeDebugger::begin(const dbg::DebugTarget& target) {
         return false;
     showDebuggingTabs();
     windows_.debuggingChanged(true);
+    values_.runChanged(true);
     return true;
 }
 
@@ -382,7 +383,10 @@ void IdeDebugger::clearExecutionLine() {
 }
 
 void IdeDebugger::resumed() {
-    post([] { output().setRunState(RunState::Running); });
+    post([this] {
+        output().setRunState(RunState::Running);
+        values_.tooltip().hide();
+    });
 }
 
 void IdeDebugger::breakpointRemoved(const std::string& file, dbg::LineNumber line) {
@@ -404,6 +408,7 @@ void IdeDebugger::ended(std::optional<std::uint32_t> exitCode) {
         if (exitCode)
             output().showNote(MessageFormat(Msg::Finished, static_cast<int>(*exitCode)));
         windows_.debuggingChanged(false);
+        values_.runChanged(false);
     });
 }
 

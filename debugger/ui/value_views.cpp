@@ -22,7 +22,8 @@ using dbg::StackFrame;
 } // namespace
 
 ValueViews::ValueViews(dbg::DebugEngine& engine, DebuggerWindows& windows)
-    : engine_(engine), windows_(windows) {}
+    : engine_(engine), windows_(windows),
+      tooltip_(windows, [this](const std::string& word) { return hoverText(word); }) {}
 
 ValueViews::~ValueViews() = default;
 
@@ -39,6 +40,10 @@ void ValueViews::registerCommands(CommandRegistry& registry) {
                 removeWatch(window_->table()->indexOfTopLevelItem(window_->table()->currentItem()));
         },
         [this] { return window_ && window_->isVisible() && window_->table()->currentItem(); });
+}
+
+void ValueViews::runChanged(bool running) {
+    tooltip_.setActive(running);
 }
 
 void ValueViews::installTabs() {

@@ -4,6 +4,7 @@
 // the watches outlive a run and are evaluated again at the next one.
 #pragma once
 
+#include "debugger/ui/value_tooltip.h"
 #include "debugger/ui/watch_window.h"
 
 #include <memory>
@@ -29,6 +30,9 @@ public:
     void installTabs();
     // After every stop: the locals tab when it is the current one, the watches.
     void stopped();
+    // A run began or ended: the tooltip looks only during one.
+    void runChanged(bool running);
+    ValueTooltip& tooltip() { return tooltip_; }
 
     // Adds a watch (a watch of the same text is replaced); false, with the
     // user told why, when the stopped program cannot evaluate it.
@@ -58,6 +62,7 @@ private:
     DebuggerWindows& windows_;
     std::vector<Watch> watches_;
     std::unique_ptr<WatchWindow> window_;
+    ValueTooltip tooltip_;
 };
 
 } // namespace scrib

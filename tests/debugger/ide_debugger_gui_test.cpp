@@ -23,6 +23,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QHeaderView>
 #include <QListWidget>
@@ -30,6 +31,7 @@
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -286,6 +288,21 @@ TEST_F(IdeDebuggerTest, LocalsStackAndWatchAtEveryStop) {
     EXPECT_EQ(row->text(1), "2");
     EXPECT_FALSE(row->font(1).bold()) << "an unchanged value is not";
     EXPECT_GT(boldInk, inkOfValue());
+
+    // The pointer resting on the loop's i shows its value below it.
+    ASSERT_EQ(caret().first, 10);
+    const EditorLook& look = ide->editorLook();
+    const std::string_view text = window().view().document->lineAt(10)->view();
+    const int column = static_cast<int>(text.find("i = 1"));
+    ASSERT_GE(column, 0);
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(&window())->viewport();
+    const QPoint over(look.leftMargin + column * look.charWidth + look.charWidth / 2,
+                      rowOf(10) * look.lineHeight + look.lineHeight / 2);
+    QCursor::setPos(viewport->mapToGlobal(over));
+    QTest::mouseMove(viewport, over);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_EQ(QToolTip::text(), "i = 2");
+    EXPECT_EQ(debugger().values().tooltip().shown(), "i = 2");
 
     ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
