@@ -179,6 +179,8 @@ private:
             print(rest);
         else if (command == "info" && trimmed(rest) == "locals")
             infoLocals();
+        else if (command == "info" && trimmed(rest) == "auto")
+            infoAuto();
         else if (command == "display")
             display(trimmed(rest));
         else if (command == "x" || command.starts_with("x/"))
@@ -412,6 +414,27 @@ private:
     void infoLocals() {
         withValues([&](const FrameValues& values) {
             for (const std::string& line : values.locals(values.currentFrame()))
+                say(line);
+        });
+    }
+
+    // The values on the lines around the current one, and what the calls just
+    // stepped over returned.
+    void infoAuto() {
+        const std::vector<CapturedReturn> returns = engine_.capturedReturns();
+        InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>& frames) {
+            const std::size_t current = values.currentFrame();
+            const SourcePlace place = frames[current].place;
+            const ModuleEntry* module = engine_.info().module(place.module);
+            const std::vector<std::string>* lines =
+                module && place.file >= 0
+                    ? sources_.lines(module->files[static_cast<std::size_t>(place.file)].name)
+                    : nullptr;
+            const auto sourceLine = [&](LineNumber line) {
+                return lines && line >= 1 && line <= lines->size() ? (*lines)[line - 1]
+                                                                   : std::string();
+            };
+            for (const std::string& line : values.autos(current, sourceLine, returns))
                 say(line);
         });
     }

@@ -1,8 +1,8 @@
 #include "debugger/eval/frame_values.h"
 
 #include "base/format.h"
-#include "debugger/debug/engine.h"
 #include "debugger/debugger_messages.h"
+#include "debugger/eval/collect.h"
 #include "formats/codeview/cv_format.h"
 
 namespace scrib::dbg {
@@ -90,6 +90,58 @@ std::vector<std::string> FrameValues::arguments(std::size_t frame) const {
     }
     if (lines.empty())
         lines.push_back(Format("    %10s", "(void)"));
+    return lines;
+}
+
+std::vector<std::string> FrameValues::autos(
+    std::size_t frame, const std::function<std::string(LineNumber)>& sourceLine,
+    const std::vector<CapturedReturn>& returns) const {
+    constexpr std::size_t kMaxLength = 2047, kSplitLength = 40;
+    std::vector<std::string> lines;
+    if (frame >= frames_.size() || !hasLines(frames_[frame].function) || !frames_[frame].place)
+        return lines;
+    // The line before the current one and the two after it, in the function's line order.
+    const LineSlice& slice = info_.lineSlice(*frames_[frame].function);
+    const auto current = std::ranges::find(slice.lines, frames_[frame].place.line);
+    if (current == slice.lines.end())
+        return lines;
+    const auto index = static_cast<std::size_t>(current - slice.lines.begin());
+    std::vector<LineNumber> around;
+    if (index > 0)
+        around.push_back(slice.lines[index - 1]);
+    else if (slice.lines[0] > 1)
+        around.push_back(static_cast<LineNumber>(slice.lines[0] - 1));
+    for (std::size_t next = index; next < std::min(index + 3, slice.lines.size()); ++next)
+        around.push_back(slice.lines[next]);
+    std::string source;
+    for (const LineNumber line : around)
+        source += (source.empty() ? "" : " ") + sourceLine(line);
+
+    for (const std::string& expression : CollectExpressions(source)) {
+        const EvalResult result = Evaluate(scope(frame), expression);
+        if (!result || result.value->function)
+            continue; // names without a value here: functions, types, macros
+        const std::string text = formatter_.line(expression, *result.value, {true, kMaxLength});
+        if (text.size() <= kSplitLength || text.find('\n') == std::string::npos) {
+            lines.push_back(text);
+            continue;
+        }
+        // A long value is broken at its line ends, the rest indented.
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back((start ? "     " : "") + text.substr(start, end - start));
+        lines.push_back("      " + text.substr(start));
+    }
+    for (const CapturedReturn& captured : returns) {
+        std::string name = info_.callTargetName(captured.function);
+        if (name.empty())
+            continue;
+        if (name.starts_with('_'))
+            name.erase(0, 1);
+        name = name.substr(0, name.find('@'));
+        lines.push_back(Format("%s() returns %d (0x%x)", name, static_cast<int>(captured.eax),
+                               captured.eax));
+    }
     return lines;
 }
 

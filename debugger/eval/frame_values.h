@@ -4,6 +4,7 @@
 // goes and keeps nothing.
 #pragma once
 
+#include "debugger/debug/engine.h"
 #include "debugger/debug/stack_walk.h"
 #include "debugger/eval/expression.h"
 #include "debugger/eval/value_format.h"
@@ -37,6 +38,12 @@ public:
     // The parameters of a frame's function: "    %10s %s %s" (type, name,
     // value), "    %10s" with "(void)" for a function without any.
     std::vector<std::string> arguments(std::size_t frame) const;
+    // The auto display: the values of the expressions on the source lines
+    // around the frame's line (`sourceLine` gives a line's text), then what the
+    // calls just stepped over returned.
+    std::vector<std::string> autos(std::size_t frame,
+                                   const std::function<std::string(LineNumber)>& sourceLine,
+                                   const std::vector<CapturedReturn>& returns) const;
     // "NAME = VALUE" for every parameter and local, on one line each; nothing
     // before the function's prologue has made its frame.
     std::vector<std::string> locals(std::size_t frame) const;
@@ -48,8 +55,6 @@ private:
     platform::debugapi::Context context_;
     ValueFormatter formatter_;
 };
-
-class DebugEngine;
 
 // Runs `use` on the values of a stopped engine's frames (innermost first),
 // under the engine's lock; false when the debuggee is not stopped.

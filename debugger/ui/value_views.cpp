@@ -8,6 +8,8 @@
 #include "debugger/debugger_messages.h"
 #include "debugger/eval/frame_values.h"
 #include "debugger/ui/debugger_windows.h"
+#include "editor/text/document.h"
+#include "editor/text/text_line.h"
 #include "platform/ui_services.h"
 
 #include <QTreeWidget>
@@ -47,12 +49,15 @@ void ValueViews::runChanged(bool running) {
 }
 
 void ValueViews::installTabs() {
+    output().setTabHandler(output_tab::DebugAuto, [this] { fillAuto(); });
     output().setTabHandler(output_tab::DebugLocals, [this] { fillLocals(); });
 }
 
 void ValueViews::stopped() {
     if (output().currentTag() == output_tab::DebugLocals)
         fillLocals();
+    if (output().currentTag() == output_tab::DebugAuto)
+        fillAuto();
     refreshWatches();
 }
 
@@ -63,6 +68,24 @@ void ValueViews::fillLocals() {
     pane.clearAndExpand();
     dbg::InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
         for (const std::string& line : values.locals(values.currentFrame()))
+            pane.addLine(line);
+    });
+}
+
+// The values on the lines around the current one (their text as the editor
+// has it), and what the calls just stepped over returned.
+void ValueViews::fillAuto() {
+    OutputPane& pane = output();
+    pane.setActivateHandler(output_tab::DebugAuto, nullptr);
+    pane.clearAndExpand();
+    const std::vector<dbg::CapturedReturn> returns = engine_.capturedReturns();
+    Document* document = windows_.activeDocument();
+    const auto sourceLine = [document](dbg::LineNumber number) {
+        TextLine* line = document ? document->lineAt(number) : nullptr;
+        return line && line != document->sentinel ? std::string(line->view()) : std::string();
+    };
+    dbg::InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
+        for (const std::string& line : values.autos(values.currentFrame(), sourceLine, returns))
             pane.addLine(line);
     });
 }

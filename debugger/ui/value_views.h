@@ -1,5 +1,5 @@
-// The debugger's views of values in the IDE: the locals tab of the output
-// window, the watch window and the value tooltip's text. Everything is
+// The debugger's views of values in the IDE: the auto and locals tabs of the
+// output window, the watch window and the value tooltip's text. Everything is
 // evaluated again at every stop (a watch whose value changed is drawn bold);
 // the watches outlive a run and are evaluated again at the next one.
 #pragma once
@@ -26,7 +26,7 @@ public:
 
     // Insert watch, Delete watch and the Watches window.
     void registerCommands(CommandRegistry& registry);
-    // The locals tab of the output window's debugging tabs.
+    // The auto and locals tabs of the output window's debugging tabs.
     void installTabs();
     // After every stop: the locals tab when it is the current one, the watches.
     void stopped();
@@ -55,6 +55,7 @@ private:
     // Asks for an expression and adds its watch.
     bool insertWatch();
     void fillLocals();
+    void fillAuto();
     void refreshWatches();
     void showRows();
 

@@ -344,6 +344,27 @@ TEST_F(BatchDebugger, LocalsDisplaysMemoryAndDeepStacks) {
                   "Finished. Return code 0\n");
 }
 
+// info auto: the values on the lines around the stop and the value a call
+// stepped over returned.
+TEST_F(BatchDebugger, AutoValuesAndReturnedValues) {
+    const BatchRun result = run({ProgramPath("loop.exe")},
+                                "break loop.c:17\nrun\ncontinue\ncontinue\nnext\ninfo auto\nkill\n");
+    const std::string loopLine = "loop.c:17\t        total += square(i);\n";
+    const std::string stops = "Breakpoint 1 at loop.c:17\n" + loopLine + loopLine + loopLine +
+                              "loop.c:16\t    for (i = 0; i < 10; i++) {\n";
+    ASSERT_TRUE(result.output.starts_with(stops)) << result.output;
+    // The line before in the function's order is line 15: the program's path,
+    // cut at 50 characters.
+    std::istringstream lines(result.output.substr(stops.size()));
+    std::string name, argv;
+    std::getline(lines, name);
+    std::getline(lines, argv);
+    EXPECT_TRUE(name.starts_with("name = 0x") && name.ends_with("\"...")) << name;
+    EXPECT_TRUE(argv.starts_with("argv[0] = 0x")) << argv;
+    EXPECT_EQ(result.output.substr(stops.size() + name.size() + argv.size() + 2),
+              "i = 2\ntotal = 5\nsquare() returns 4 (0x4)\n");
+}
+
 TEST_F(BatchDebugger, InterruptBreaksIntoARunningProgram) {
     auto process = start({ProgramPath("dllcall.exe"), "100000"}, "run\ncontinue\nwhere\nkill\n");
     ASSERT_TRUE(process);
