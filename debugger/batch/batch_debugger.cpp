@@ -181,6 +181,8 @@ private:
             infoLocals();
         else if (command == "info" && trimmed(rest) == "auto")
             infoAuto();
+        else if (command == "info" && trimmed(rest) == "registers")
+            infoRegisters();
         else if (command == "display")
             display(trimmed(rest));
         else if (command == "x" || command.starts_with("x/"))
@@ -437,6 +439,22 @@ private:
             for (const std::string& line : values.autos(current, sourceLine, returns))
                 say(line);
         });
+    }
+
+    // The main thread's registers as "name:0x... decimal", the flags in hexadecimal.
+    void infoRegisters() {
+        const std::optional<Context> context = engine_.context();
+        if (!context) {
+            say(std::string(MessageText(Msg::BatchNotStopped)));
+            return;
+        }
+        const std::pair<const char*, std::uint32_t> registers[] = {
+            {"eax", context->eax}, {"ebx", context->ebx}, {"ecx", context->ecx},
+            {"edx", context->edx}, {"esi", context->esi}, {"edi", context->edi},
+            {"ebp", context->ebp}, {"esp", context->esp}, {"eip", context->eip}};
+        for (const auto& [name, value] : registers)
+            say(Format("%s:0x%x %d", name, value, static_cast<int>(value)));
+        say(Format("eflags:0x%x", context->eFlags));
     }
 
     // An expression shown again at every stop.

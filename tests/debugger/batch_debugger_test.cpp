@@ -363,6 +363,13 @@ TEST_F(BatchDebugger, AutoValuesAndReturnedValues) {
     EXPECT_TRUE(argv.starts_with("argv[0] = 0x")) << argv;
     EXPECT_EQ(result.output.substr(stops.size() + name.size() + argv.size() + 2),
               "i = 2\ntotal = 5\nsquare() returns 4 (0x4)\n");
+
+    // The registers after square(3) returned 9 into EAX.
+    const BatchRun registers = run({ProgramPath("loop.exe")},
+                                   "break loop.c:17\nrun\ncontinue\ncontinue\ncontinue\nnext\n"
+                                   "info registers\nkill\n");
+    EXPECT_NE(registers.output.find("\neax:0x9 9\n"), std::string::npos) << registers.output;
+    EXPECT_NE(registers.output.find("\neip:0x40"), std::string::npos) << registers.output;
 }
 
 TEST_F(BatchDebugger, InterruptBreaksIntoARunningProgram) {
