@@ -31,6 +31,9 @@ ValueViews::~ValueViews() = default;
 
 void ValueViews::registerCommands(CommandRegistry& registry) {
     registry.add(cmd::Watches, [this](const CommandCall&) { showWatches(); });
+    registry.add(
+        cmd::Cpu, [this](const CommandCall&) { showRegisters(); },
+        [this] { return engine_.stopped(); });
     registry.add(cmd::InsertWatch, [this](const CommandCall&) {
         if (insertWatch())
             showWatches();
@@ -58,6 +61,8 @@ void ValueViews::stopped() {
         fillLocals();
     if (output().currentTag() == output_tab::DebugAuto)
         fillAuto();
+    if (registers_ && registers_->isVisible())
+        showRegisters();
     refreshWatches();
 }
 
@@ -149,6 +154,17 @@ WatchWindow& ValueViews::watchWindow() {
         };
     }
     return *window_;
+}
+
+RegistersWindow& ValueViews::registersWindow() {
+    if (!registers_)
+        registers_ = std::make_unique<RegistersWindow>(windows_.dialogParent());
+    return *registers_;
+}
+
+void ValueViews::showRegisters() {
+    if (const auto context = engine_.context())
+        registersWindow().showState(*context);
 }
 
 // Every watch evaluated again; a value whose text changed is marked.

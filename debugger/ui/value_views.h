@@ -1,9 +1,11 @@
-// The debugger's views of values in the IDE: the auto and locals tabs of the
-// output window, the watch window and the value tooltip's text. Everything is
+// The debugger's views of the stopped program in the IDE: the auto and locals
+// tabs of the output window, the watch window, the value tooltip and the
+// registers of the machine-state window. Everything is
 // evaluated again at every stop (a watch whose value changed is drawn bold);
 // the watches outlive a run and are evaluated again at the next one.
 #pragma once
 
+#include "debugger/ui/registers_window.h"
 #include "debugger/ui/value_tooltip.h"
 #include "debugger/ui/watch_window.h"
 
@@ -24,7 +26,7 @@ public:
     ValueViews(dbg::DebugEngine& engine, DebuggerWindows& windows);
     ~ValueViews();
 
-    // Insert watch, Delete watch and the Watches window.
+    // Insert watch, Delete watch, the Watches window and CPU (the registers).
     void registerCommands(CommandRegistry& registry);
     // The auto and locals tabs of the output window's debugging tabs.
     void installTabs();
@@ -40,6 +42,8 @@ public:
     void removeWatch(int index);
     void showWatches();
     WatchWindow& watchWindow();
+    RegistersWindow& registersWindow();
+    void showRegisters();
 
     // "EXPRESSION = VALUE" at the current frame for the tooltip over the
     // source; empty when it cannot be evaluated or the program runs.
@@ -64,6 +68,7 @@ private:
     std::vector<Watch> watches_;
     std::unique_ptr<WatchWindow> window_;
     ValueTooltip tooltip_;
+    std::unique_ptr<RegistersWindow> registers_;
 };
 
 } // namespace scrib

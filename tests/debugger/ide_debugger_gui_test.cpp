@@ -10,6 +10,7 @@
 #include "editor/text/edit_view.h"
 #include "editor/text/text_line.h"
 #include "editor/window/margin_marks.h"
+#include "debugger/ui/registers_window.h"
 #include "debugger/ui/watch_window.h"
 #include "frame/debugger_area.h"
 #include "frame/output/output_window.h"
@@ -303,6 +304,43 @@ TEST_F(IdeDebuggerTest, LocalsStackAndWatchAtEveryStop) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 5000));
     EXPECT_EQ(QToolTip::text(), "i = 2");
     EXPECT_EQ(debugger().values().tooltip().shown(), "i = 2");
+
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+}
+
+// CPU shows the registers; a step that changes EAX (greet's result) draws it red.
+TEST_F(IdeDebuggerTest, RegistersChangedByAStepAreRed) {
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, kLoopLine);
+    key(Qt::Key_F2);
+    key(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debugger().engine().stopped() && executionLineIs(kLoopLine); }, kWait));
+    QApplication::processEvents();
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::Cpu));
+    RegistersWindow& registers = debugger().values().registersWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&registers));
+    QTreeWidget* table = registers.table();
+    const auto redInRow = [&](int row) {
+        QApplication::processEvents();
+        const QImage image = table->viewport()->grab().toImage();
+        const QRect rect = table->visualItemRect(table->topLevelItem(row));
+        int red = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right() && x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                red += colour.red() > 200 && colour.green() < 140 && colour.blue() < 140 ? 1 : 0;
+            }
+        return red;
+    };
+    const auto eax = [&] { return table->topLevelItem(0)->text(1).toStdString(); };
+    EXPECT_EQ(table->topLevelItem(0)->text(0), "eax");
+    EXPECT_EQ(redInRow(0), 0) << "nothing changed yet";
+    const std::string before = eax();
+    stepWith(Qt::Key_F4); // over greet(argv[i])
+    ASSERT_NE(eax(), before);
+    EXPECT_GT(redInRow(0), 0) << "EAX changed";
+    EXPECT_EQ(redInRow(7), 0) << "ESP is never marked";
 
     ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
