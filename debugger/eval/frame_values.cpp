@@ -1,6 +1,7 @@
 #include "debugger/eval/frame_values.h"
 
 #include "base/format.h"
+#include "debugger/debug/page_cache.h"
 #include "debugger/debugger_messages.h"
 #include "debugger/eval/collect.h"
 #include "formats/codeview/cv_format.h"
@@ -163,11 +164,15 @@ bool InspectFrames(DebugEngine& engine,
     const std::vector<StackFrame> frames = engine.stackFrames();
     if (frames.empty())
         return false;
+    // One look at the stop: its memory is read a page at a time, once.
+    PageCache memory([&engine](std::uint32_t at, void* buffer, std::size_t size) {
+        return engine.readMemory(at, buffer, size);
+    });
     return engine.inspect([&](DebugInfo& info, const platform::debugapi::Context& context) {
         const FrameValues values(
             info,
-            [&engine](std::uint32_t at, void* buffer, std::size_t size) {
-                return engine.readMemory(at, buffer, size);
+            [&memory](std::uint32_t at, void* buffer, std::size_t size) {
+                return memory.read(at, buffer, size);
             },
             frames, context);
         use(values, frames);
