@@ -96,6 +96,10 @@ TypeKind TypeView::kind(std::uint16_t type) const {
 }
 
 std::uint32_t TypeView::size(std::uint16_t type) const {
+    return sizeAt(type, 0);
+}
+
+std::uint32_t TypeView::sizeAt(std::uint16_t type, int depth) const {
     if (type < cv::kFirstRecord) {
         if (modeOf(type) != 0)
             return kPointerSizes[modeOf(type)];
@@ -120,7 +124,7 @@ std::uint32_t TypeView::size(std::uint16_t type) const {
     }
     case cv::LF_BITFIELD: {
         const auto bits = cv::DecodeBitfield(*found);
-        return bits ? size(bits->type) : 0;
+        return bits && depth < kMaxDepth ? sizeAt(bits->type, depth + 1) : 0;
     }
     default:
         return 0;
@@ -128,6 +132,10 @@ std::uint32_t TypeView::size(std::uint16_t type) const {
 }
 
 std::string TypeView::name(std::uint16_t type) const {
+    return nameAt(type, 0);
+}
+
+std::string TypeView::nameAt(std::uint16_t type, int depth) const {
     if (type < cv::kFirstRecord) {
         const Basic* entry = basic(type);
         if (!entry)
@@ -137,21 +145,22 @@ std::string TypeView::name(std::uint16_t type) const {
         return basicOf(type) == 0x03 ? "void *" : std::string(entry->name) + " *";
     }
     const auto found = record(type);
-    if (!found)
+    if (!found || depth >= kMaxDepth)
         return "unknown";
     switch (found->leaf) {
     case cv::LF_POINTER: {
         const auto pointer = cv::DecodePointer(*found);
-        return pointer ? "* " + name(pointer->target) : "unknown";
+        return pointer ? "* " + nameAt(pointer->target, depth + 1) : "unknown";
     }
     case cv::LF_ARRAY: {
         const auto array = cv::DecodeArray(*found);
         if (!array)
             return "unknown";
-        std::string elementName = array->name.empty() ? name(array->element) : array->name;
+        std::string elementName =
+            array->name.empty() ? nameAt(array->element, depth + 1) : array->name;
         if (elementName.ends_with(' '))
             elementName.pop_back(); // "point [2]" reads as "point[2]"
-        const std::uint32_t elementSize = size(array->element);
+        const std::uint32_t elementSize = sizeAt(array->element, depth + 1);
         if (array->size <= 0 || elementSize == 0)
             return elementName + "[]";
         return Format("%s[%d]", elementName, static_cast<int>(array->size / elementSize));
@@ -171,7 +180,7 @@ std::string TypeView::name(std::uint16_t type) const {
     }
     case cv::LF_BITFIELD: {
         const auto bits = cv::DecodeBitfield(*found);
-        return bits ? name(bits->type) : "unknown";
+        return bits ? nameAt(bits->type, depth + 1) : "unknown";
     }
     case cv::LF_PROCEDURE:
         return "function";

@@ -46,6 +46,12 @@ public:
     std::uint16_t complete(std::uint16_t type) const;
 
 private:
+    // A damaged table may make a type its own element or target: the steps
+    // from one type to another stop at this depth.
+    static constexpr int kMaxDepth = 16;
+    std::uint32_t sizeAt(std::uint16_t type, int depth) const;
+    std::string nameAt(std::uint16_t type, int depth) const;
+
     const formats::cv::TypeTable* table_;
 };
 

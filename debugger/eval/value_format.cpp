@@ -124,6 +124,8 @@ bool ValueFormatter::bytes(const Value& value, void* buffer, std::size_t size) c
 }
 
 std::string ValueFormatter::format(const Value& value, bool expand, int depth) const {
+    if (depth > 2 * kMaxDepth) // arrays of arrays, or a damaged table's loop
+        return "...";
     if (value.function) {
         const std::string name = functionName_(*value.function);
         return name.empty() ? Format("function at 0x%x", *value.function)

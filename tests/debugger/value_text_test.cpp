@@ -2,8 +2,12 @@
 // characters with escapes, and the rows of the memory window.
 #include "debugger/eval/memory_rows.h"
 #include "debugger/eval/value_format.h"
+#include "formats/codeview/cv_format.h"
+#include "formats/codeview/cv_record_writer.h"
+#include "formats/codeview/cv_type_table_builder.h"
 
 #include <clocale>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace scrib::dbg {
@@ -45,6 +49,45 @@ TEST(ValueText, MemoryRows) {
     EXPECT_EQ(MemoryRows(0x404000, bytes, 4),
               (std::vector<std::string>{" 404000 68 69 00 7f hi..", " 404004 ff 78       .x"}));
     EXPECT_TRUE(MemoryRows(0x10, {}).empty());
+}
+
+} // namespace
+} // namespace scrib::dbg
+
+namespace scrib::dbg {
+namespace {
+
+// A damaged type table whose pointer points at itself, whose array holds
+// itself and whose bit field is of its own type: names, sizes and values stay
+// finite.
+TEST(ValueText, TypesThatReachThemselves) {
+    namespace cv = formats::cv;
+    cv::TypeTableBuilder builder;
+    const auto pointer = *builder.reserve();
+    builder.fill(pointer, cv::RecordWriter(cv::LF_POINTER).u16(cv::kPointerNear32).u16(pointer).finishType());
+    const auto array = *builder.reserve();
+    builder.fill(array, cv::RecordWriter(cv::LF_ARRAY).u16(array).u16(cv::T_INT4).numeric(8).name("").finishType());
+    const auto bits = *builder.reserve();
+    builder.fill(bits, cv::RecordWriter(cv::LF_BITFIELD).u8(3).u8(0).u16(bits).finishType());
+    const std::vector<std::uint8_t> subsection = builder.subsection();
+    cv::TypeTable table;
+    std::string error;
+    ASSERT_TRUE(table.parse(subsection, error)) << error;
+    const TypeView types(&table);
+    const std::uint32_t memory[4] = {0x1000, 0x1000, 0x1000, 0x1000};
+    const ValueFormatter formatter(
+        [&](std::uint32_t at, void* buffer, std::size_t size) {
+            if (at < 0x1000 || at + size > 0x1010)
+                return false;
+            std::memcpy(buffer, reinterpret_cast<const std::uint8_t*>(memory) + (at - 0x1000), size);
+            return true;
+        },
+        [](std::uint32_t) { return std::string(); });
+    for (const std::uint16_t type : {pointer, array, bits}) {
+        EXPECT_FALSE(types.name(type).empty());
+        types.size(type);
+        formatter.text(Value{types, type, 0x1000u, {}, false, std::nullopt});
+    }
 }
 
 } // namespace
