@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -56,6 +57,12 @@ protected:
     testing_support::TempDir directory;
 };
 
+// argv lies on the heap, where the program's path and arguments move it.
+std::string withoutHeapAddresses(const std::string& output) {
+    static const std::regex argv("(char \\* argv) 0x[0-9a-f]+");
+    return std::regex_replace(output, argv, "$1 0x...");
+}
+
 std::string repeat(const std::string& text, int times) {
     std::string all;
     for (int i = 0; i < times; ++i)
@@ -94,7 +101,7 @@ TEST_F(BatchDebugger, ProgramsStopWhereTheyShould) {
              "           int n 0\n"
              "#1  main at loop.c:17\n"
              "           int argc 1\n"
-             "      * char * argv 0x2409f8\n" +
+             "      * char * argv 0x...\n" +
              loopLine},
         {"recursion: next stays in the frame it started in",
          {"recursion.exe"},
@@ -133,7 +140,7 @@ TEST_F(BatchDebugger, ProgramsStopWhereTheyShould) {
          "#1  KERNEL32.dll (0x7c801030)\n"
          "#2  main at dllcall.c:21\n"
          "           int argc 1\n"
-         "      * char * argv 0x2409f8\n"
+         "      * char * argv 0x...\n"
          "start\nsorted 1 2 3\nslept 1\nFinished. Return code 3\n"},
         {"an access violation the program handles itself",
          {"faults.exe"},
@@ -151,7 +158,7 @@ TEST_F(BatchDebugger, ProgramsStopWhereTheyShould) {
          "faults.c:40\t        *(volatile int *)16 = 2;\n"
          "#0  main at faults.c:40\n"
          "           int argc 2\n"
-         "      * char * argv 0x240a10\n"
+         "      * char * argv 0x...\n"
          "winrun: The program stopped: access violation writing 0x00000010 at 0x00401665.\n"
          "Finished. Return code -1073741819\n"},
         {"a program reading its standard input",
@@ -224,7 +231,7 @@ TEST_F(BatchDebugger, ProgramsStopWhereTheyShould) {
         std::vector<std::string> arguments = c.arguments;
         arguments[0] = ProgramPath(arguments[0]);
         const BatchRun result = run(arguments, c.commands);
-        EXPECT_EQ(result.output, c.expected);
+        EXPECT_EQ(withoutHeapAddresses(result.output), c.expected);
         EXPECT_EQ(result.exitCode, 0);
     }
 }
@@ -386,12 +393,12 @@ TEST_F(BatchDebugger, InterruptBreaksIntoARunningProgram) {
     const std::string output = ReadFile(directory.file("output"));
     const std::size_t address = output.find("(0x7c");
     ASSERT_NE(address, std::string::npos) << output;
-    EXPECT_EQ(output.substr(0, address) + output.substr(address + 12),
+    EXPECT_EQ(withoutHeapAddresses(output.substr(0, address) + output.substr(address + 12)),
               "dllcall.c:17\t    int values[3] = {3, 1, 2};\n"
               "dllcall.c:24\t        Sleep(atoi(argv[1]));\n"
               "#0  Sleep \n#1  main at dllcall.c:24\n"
               "           int argc 2\n"
-              "      * char * argv 0x240a10\n"
+              "      * char * argv 0x...\n"
               "start\nsorted 1 2 3\n");
 }
 
