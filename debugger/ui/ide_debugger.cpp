@@ -48,7 +48,7 @@ IdeDebugger::IdeDebugger(Editor& editor, DebuggerWindows& windows, QObject* pare
           editor, [this]() -> std::vector<SavedBreakpoint>& { return savedBreakpoints(); },
           [this] { return windows_.openDocuments(); },
           [this] { post([this] { marks_.update(); }); }),
-      values_(engine_, windows_) {
+      values_(engine_, windows_, editor) {
     connect(&outputTimer_, &QTimer::timeout, this, [this] { readOutput(false); });
 }
 

@@ -9,6 +9,7 @@
 #include "debugger/eval/frame_values.h"
 #include "debugger/ui/debugger_windows.h"
 #include "editor/text/document.h"
+#include "editor/view/caret_commands.h"
 #include "editor/text/text_line.h"
 #include "platform/ui_services.h"
 
@@ -23,14 +24,17 @@ using dbg::StackFrame;
 
 } // namespace
 
-ValueViews::ValueViews(dbg::DebugEngine& engine, DebuggerWindows& windows)
-    : engine_(engine), windows_(windows),
+ValueViews::ValueViews(dbg::DebugEngine& engine, DebuggerWindows& windows, const Editor& editor)
+    : engine_(engine), windows_(windows), editor_(editor),
       tooltip_(windows, [this](const std::string& word) { return hoverText(word); }) {}
 
 ValueViews::~ValueViews() = default;
 
 void ValueViews::registerCommands(CommandRegistry& registry) {
     registry.add(cmd::Watches, [this](const CommandCall&) { showWatches(); });
+    registry.add(
+        cmd::EvaluateSymbol, [this](const CommandCall&) { evaluateAtCaret(); },
+        [this] { return engine_.stopped() && windows_.activeDocument() != nullptr; });
     registry.add(
         cmd::Cpu, [this](const CommandCall&) { showRegisters(); },
         [this] { return engine_.stopped(); });
@@ -190,6 +194,23 @@ void ValueViews::showRows() {
     for (const Watch& watch : watches_)
         rows.push_back({watch.expression, watch.value, watch.changed});
     window_->setRows(rows);
+}
+
+void ValueViews::evaluateAtCaret() {
+    const std::string word = WordAtCaret(editor_);
+    if (word.empty())
+        return;
+    std::string text;
+    dbg::InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
+        const dbg::EvalResult result = dbg::Evaluate(values.scope(values.currentFrame()), word);
+        if (result)
+            text = values.formatter().line(word, *result.value);
+    });
+    if (text.empty())
+        platform::ui().showError(MessageText(Msg::EvaluateSymbolTitle),
+                                 MessageFormat(Msg::EvalSymbolNotFound, word));
+    else
+        platform::ui().showMessage(MessageText(Msg::EvaluateSymbolTitle), text);
 }
 
 std::string ValueViews::hoverText(const std::string& expression) const {

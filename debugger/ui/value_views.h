@@ -17,16 +17,18 @@ namespace scrib {
 
 class CommandRegistry;
 class DebuggerWindows;
+class Editor;
 namespace dbg {
 class DebugEngine;
 }
 
 class ValueViews {
 public:
-    ValueViews(dbg::DebugEngine& engine, DebuggerWindows& windows);
+    ValueViews(dbg::DebugEngine& engine, DebuggerWindows& windows, const Editor& editor);
     ~ValueViews();
 
-    // Insert watch, Delete watch, the Watches window and CPU (the registers).
+    // Insert watch, Delete watch, the Watches window, CPU (the registers) and
+    // Evaluate symbol (the identifier at the caret).
     void registerCommands(CommandRegistry& registry);
     // The auto and locals tabs of the output window's debugging tabs.
     void installTabs();
@@ -48,6 +50,8 @@ public:
     // "EXPRESSION = VALUE" at the current frame for the tooltip over the
     // source; empty when it cannot be evaluated or the program runs.
     std::string hoverText(const std::string& expression) const;
+    // Shows the value of the identifier at the caret, or "Symbol '%s' not found".
+    void evaluateAtCaret();
 
 private:
     struct Watch {
@@ -65,6 +69,7 @@ private:
 
     dbg::DebugEngine& engine_;
     DebuggerWindows& windows_;
+    const Editor& editor_;
     std::vector<Watch> watches_;
     std::unique_ptr<WatchWindow> window_;
     ValueTooltip tooltip_;

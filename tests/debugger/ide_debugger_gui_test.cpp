@@ -305,6 +305,15 @@ TEST_F(IdeDebuggerTest, LocalsStackAndWatchAtEveryStop) {
     EXPECT_EQ(QToolTip::text(), "i = 2");
     EXPECT_EQ(debugger().values().tooltip().shown(), "i = 2");
 
+    // Evaluate symbol: the identifier at the caret (the loop's i on line 10).
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 10);
+    key(Qt::Key_Home);
+    for (int i = 0; i < column; ++i)
+        key(Qt::Key_Right);
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::EvaluateSymbol));
+    ASSERT_FALSE(ui.shown().empty());
+    EXPECT_EQ(ui.shown().back().text, "i = 2");
+
     ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
 }
