@@ -55,10 +55,6 @@ private:
     const formats::cv::TypeTable* table_;
 };
 
-// Primitive indices the evaluator makes values of.
-inline constexpr std::uint16_t kTypeInt = 0x74, kTypeUnsigned = 0x75, kTypeLongLong = 0x76,
-                               kTypeDouble = 0x41, kTypeChar = 0x70;
-
 bool IsCharacterType(std::uint16_t type); // char, signed char, unsigned char
 
 } // namespace scrib::dbg

@@ -111,11 +111,6 @@ std::string ValueFormatter::line(const std::string& expression, const Value& val
     return head + text(value, rest);
 }
 
-std::string ValueFormatter::primitiveAt(const TypeView& types, std::uint16_t type,
-                                        std::uint32_t address) const {
-    return format(Value{types, type, address, {}, false, std::nullopt}, false, 0);
-}
-
 bool ValueFormatter::bytes(const Value& value, void* buffer, std::size_t size) const {
     if (value.address)
         return read_(*value.address, buffer, size);
@@ -209,8 +204,9 @@ std::string ValueFormatter::pointer(const Value& value, bool expand, int depth) 
     if (kind == TypeKind::Structure || kind == TypeKind::Union) {
         // The record a pointer leads to is shown when it is the value asked
         // for; inside another value it stays "{ ... } 0x..." (lists, trees).
-        if (!read_(target, &target, 1))
-            return MessageFormat(Msg::EvalUninitializedPointerAt, pointed.address.value_or(0));
+        std::uint8_t probe = 0;
+        if (!read_(target, &probe, 1))
+            return MessageFormat(Msg::EvalUninitializedPointerAt, target);
         return format(pointed, expand && depth == 0, depth + 1);
     }
     if (kind == TypeKind::Function) {

@@ -31,9 +31,6 @@ public:
     std::string line(const std::string& expression, const Value& value,
                      const FormatOptions& options = {}) const;
 
-    // A primitive value read at an address ("<bad address 0x...>" when it
-    // cannot be read).
-    std::string primitiveAt(const TypeView& types, std::uint16_t type, std::uint32_t address) const;
 
 private:
     std::string format(const Value& value, bool expand, int depth) const;
