@@ -14,10 +14,10 @@ struct SourceToken {
 
 bool isKeyword(std::string_view word) {
     static constexpr std::string_view kKeywords[] = {
-        "auto",   "break",    "case",     "char",   "const",    "continue", "default",
-        "do",     "double",   "else",     "enum",   "extern",   "float",    "for",
-        "goto",   "if",       "int",      "long",   "register", "return",   "short",
-        "signed", "sizeof",   "static",   "struct", "switch",   "typedef",  "union",
+        "auto",     "break",  "case",     "char",   "const",    "continue", "default",
+        "do",       "double", "else",     "enum",   "extern",   "float",    "for",
+        "goto",     "if",     "int",      "long",   "register", "return",   "short",
+        "signed",   "sizeof", "static",   "struct", "switch",   "typedef",  "union",
         "unsigned", "void",   "volatile", "while",  "inline",   "restrict"};
     return std::ranges::find(kKeywords, word) != std::end(kKeywords);
 }
@@ -27,7 +27,9 @@ bool isKeyword(std::string_view word) {
 std::vector<SourceToken> tokens(std::string_view text) {
     std::vector<SourceToken> result;
     std::size_t at = 0;
-    const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto isName = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
     while (at < text.size()) {
         const char c = text[at];
         if (std::isspace(static_cast<unsigned char>(c))) {
@@ -48,8 +50,9 @@ std::vector<SourceToken> tokens(std::string_view text) {
             while (at < text.size() && isName(text[at]))
                 ++at;
             const std::string word(text.substr(start, at - start));
-            result.push_back({std::isdigit(static_cast<unsigned char>(c)) ? SourceToken::Kind::Number
-                                                                          : SourceToken::Kind::Name,
+            result.push_back({std::isdigit(static_cast<unsigned char>(c))
+                                  ? SourceToken::Kind::Number
+                                  : SourceToken::Kind::Name,
                               word});
         } else if (text.substr(at).starts_with("->")) {
             result.push_back({SourceToken::Kind::Other, "->"});

@@ -33,13 +33,20 @@ std::optional<std::uint8_t> escapeAt(std::string_view text, std::size_t& at) {
         return std::nullopt;
     const char c = text[at++];
     switch (c) {
-    case 'n': return '\n';
-    case 't': return '\t';
-    case 'r': return '\r';
-    case 'a': return '\a';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'v': return '\v';
+    case 'n':
+        return '\n';
+    case 't':
+        return '\t';
+    case 'r':
+        return '\r';
+    case 'a':
+        return '\a';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'v':
+        return '\v';
     case 'x': {
         unsigned value = 0;
         const auto result = std::from_chars(text.data() + at, text.data() + text.size(), value, 16);
@@ -51,8 +58,8 @@ std::optional<std::uint8_t> escapeAt(std::string_view text, std::size_t& at) {
     default:
         if (c >= '0' && c <= '7') {
             unsigned value = static_cast<unsigned>(c - '0');
-            for (int digits = 1; digits < 3 && at < text.size() && text[at] >= '0' && text[at] <= '7';
-                 ++digits)
+            for (int digits = 1;
+                 digits < 3 && at < text.size() && text[at] >= '0' && text[at] <= '7'; ++digits)
                 value = value * 8 + static_cast<unsigned>(text[at++] - '0');
             return static_cast<std::uint8_t>(value);
         }
@@ -71,7 +78,8 @@ std::optional<std::vector<Token>> lex(std::string_view text) {
             const std::size_t start = at;
             while (at < text.size() && isIdentifierChar(text[at]))
                 ++at;
-            tokens.push_back({Token::Kind::Identifier, std::string(text.substr(start, at - start))});
+            tokens.push_back(
+                {Token::Kind::Identifier, std::string(text.substr(start, at - start))});
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
             const std::size_t start = at;
             while (at < text.size() && (isIdentifierChar(text[at]) || text[at] == '.' ||
@@ -84,8 +92,8 @@ std::optional<std::vector<Token>> lex(std::string_view text) {
             const bool hex = number.starts_with("0x") || number.starts_with("0X");
             if (!hex && number.find_first_of(".eE") != std::string::npos) {
                 token.kind = Token::Kind::Real;
-                const auto result = std::from_chars(number.data(), number.data() + number.size(),
-                                                    token.real);
+                const auto result =
+                    std::from_chars(number.data(), number.data() + number.size(), token.real);
                 if (result.ptr != number.data() + number.size())
                     return std::nullopt;
             } else {
@@ -112,10 +120,10 @@ std::optional<std::vector<Token>> lex(std::string_view text) {
             if (!value || at >= text.size() || text[at] != '\'')
                 return std::nullopt;
             ++at;
-            tokens.push_back({Token::Kind::Integer, "'", static_cast<std::int8_t>(*value) < 0
-                                                             ? static_cast<std::uint64_t>(
-                                                                   static_cast<std::int8_t>(*value))
-                                                             : *value});
+            tokens.push_back({Token::Kind::Integer, "'",
+                              static_cast<std::int8_t>(*value) < 0
+                                  ? static_cast<std::uint64_t>(static_cast<std::int8_t>(*value))
+                                  : *value});
         } else if (text.substr(at).starts_with("->")) {
             tokens.push_back({Token::Kind::Punctuation, "->"});
             at += 2;
@@ -167,10 +175,9 @@ const std::vector<BaseTypeName>& baseTypeNames() {
 }
 
 bool isTypeWord(std::string_view word) {
-    static constexpr std::string_view kWords[] = {"char",   "short",    "int",    "long",
-                                                  "float",  "double",   "signed", "unsigned",
-                                                  "void",   "struct",   "union",  "enum",
-                                                  "const",  "volatile"};
+    static constexpr std::string_view kWords[] = {
+        "char",     "short", "int",    "long",  "float", "double", "signed",
+        "unsigned", "void",  "struct", "union", "enum",  "const",  "volatile"};
     return std::ranges::find(kWords, word) != std::end(kWords);
 }
 
@@ -311,7 +318,7 @@ private:
             return name(token.text);
         case Token::Kind::Integer:
             ++at_;
-            return integerValue(token.integer, token.text == "'" ? cv::T_RCHAR
+            return integerValue(token.integer, token.text == "'"            ? cv::T_RCHAR
                                                : token.integer > 0x7FFFFFFF ? cv::T_UINT4
                                                                             : cv::T_INT4);
         case Token::Kind::Real:
@@ -378,13 +385,19 @@ private:
                     continue;
                 switch (local.place) {
                 case LocalPlace::Frame:
-                    return Value{types, local.type,
+                    return Value{types,
+                                 local.type,
                                  scope_.framePointer + static_cast<std::uint32_t>(local.offset),
-                                 {}, false, std::nullopt};
+                                 {},
+                                 false,
+                                 std::nullopt};
                 case LocalPlace::Stack:
-                    return Value{types, local.type,
+                    return Value{types,
+                                 local.type,
                                  scope_.stackPointer + static_cast<std::uint32_t>(local.offset),
-                                 {}, false, std::nullopt};
+                                 {},
+                                 false,
+                                 std::nullopt};
                 case LocalPlace::Register: {
                     const auto contents = RegisterVariable(scope_.context, local.offset);
                     if (!contents)
@@ -414,8 +427,12 @@ private:
             return functionValue(symbol->function->start);
         if (symbol->kind == kSymbolLocalProcedure || symbol->kind == kSymbolGlobalProcedure)
             return functionValue(symbol->address);
-        return Value{TypeView(info->typesAt(symbol->address)), symbol->type, symbol->address, {},
-                     false, std::nullopt};
+        return Value{TypeView(info->typesAt(symbol->address)),
+                     symbol->type,
+                     symbol->address,
+                     {},
+                     false,
+                     std::nullopt};
     }
 
     Value functionValue(std::uint32_t start) const {
@@ -465,7 +482,8 @@ private:
             return value;
         if (!value.address || value.types.kind(value.type) == TypeKind::Bitfield)
             return std::nullopt;
-        const std::uint16_t type = value.types.pointerTo(value.type).value_or(cv::T_VOID | cv::kNear32PointerMode);
+        const std::uint16_t type =
+            value.types.pointerTo(value.type).value_or(cv::T_VOID | cv::kNear32PointerMode);
         return pointerValue(value.types, type, *value.address);
     }
 
@@ -478,7 +496,8 @@ private:
         if (size == 0)
             return std::nullopt;
         const auto address =
-            found->first + static_cast<std::uint32_t>(offset->integer() * static_cast<std::int64_t>(size));
+            found->first +
+            static_cast<std::uint32_t>(offset->integer() * static_cast<std::int64_t>(size));
         return Value{base.types, found->second, address, {}, false, std::nullopt};
     }
 
@@ -506,8 +525,11 @@ private:
         cv::DecodeFieldList(*fields, members, enumerators);
         for (const cv::FieldMember& member : members) {
             if (member.name == wanted)
-                return Value{base.types, member.type,
-                             *base.address + static_cast<std::uint32_t>(member.offset), {}, false,
+                return Value{base.types,
+                             member.type,
+                             *base.address + static_cast<std::uint32_t>(member.offset),
+                             {},
+                             false,
                              std::nullopt};
         }
         return std::nullopt;
@@ -515,10 +537,10 @@ private:
 
     std::optional<Value> cast(const Value& value, std::uint16_t type) const {
         const TypeKind kind = value.types.kind(type);
-        const TypeView& types = kind == TypeKind::Structure || kind == TypeKind::Union ||
-                                        type >= cv::kFirstRecord
-                                    ? literalTypes_
-                                    : value.types;
+        const TypeView& types =
+            kind == TypeKind::Structure || kind == TypeKind::Union || type >= cv::kFirstRecord
+                ? literalTypes_
+                : value.types;
         if (kind == TypeKind::Structure || kind == TypeKind::Union) {
             if (!value.address)
                 return std::nullopt;
@@ -540,9 +562,10 @@ private:
             }
             return Value::heldValue(types, type, &real, 8);
         }
-        std::uint64_t bits = number->kind == Scalar::Kind::Float
-                                 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(number->real))
-                                 : number->bits;
+        std::uint64_t bits =
+            number->kind == Scalar::Kind::Float
+                ? static_cast<std::uint64_t>(static_cast<std::int64_t>(number->real))
+                : number->bits;
         return Value::heldValue(types, type, &bits, 8);
     }
 
@@ -554,7 +577,8 @@ private:
             const bool isUnsigned = value.types.kind(value.type) == TypeKind::Unsigned && size >= 4;
             return (size > 4 ? 2 : 0) + (isUnsigned ? 1 : 0);
         };
-        static constexpr std::uint16_t kTypes[] = {cv::T_INT4, cv::T_UINT4, cv::T_INT8, cv::T_UINT8};
+        static constexpr std::uint16_t kTypes[] = {cv::T_INT4, cv::T_UINT4, cv::T_INT8,
+                                                   cv::T_UINT8};
         return kTypes[std::max(rank(left), rank(right))];
     }
 
@@ -581,14 +605,22 @@ private:
         const bool isUnsigned = type == cv::T_UINT4 || type == cv::T_UINT8;
         std::uint64_t x = a->bits, y = b->bits;
         if (type == cv::T_INT4 || type == cv::T_UINT4) {
-            x = isUnsigned ? static_cast<std::uint32_t>(x) : static_cast<std::uint64_t>(static_cast<std::int32_t>(x));
-            y = isUnsigned ? static_cast<std::uint32_t>(y) : static_cast<std::uint64_t>(static_cast<std::int32_t>(y));
+            x = isUnsigned ? static_cast<std::uint32_t>(x)
+                           : static_cast<std::uint64_t>(static_cast<std::int32_t>(x));
+            y = isUnsigned ? static_cast<std::uint32_t>(y)
+                           : static_cast<std::uint64_t>(static_cast<std::int32_t>(y));
         }
         std::uint64_t result = 0;
         switch (op) {
-        case '+': result = x + y; break;
-        case '-': result = x - y; break;
-        case '*': result = x * y; break;
+        case '+':
+            result = x + y;
+            break;
+        case '-':
+            result = x - y;
+            break;
+        case '*':
+            result = x * y;
+            break;
         default:
             if (y == 0)
                 return std::nullopt; // division by zero
@@ -620,7 +652,8 @@ private:
                 static_cast<std::int64_t>(static_cast<std::int32_t>(a->first - b->first)) / size;
             return integerValue(static_cast<std::uint64_t>(difference), cv::T_INT4);
         }
-        if ((op != '+' && op != '-') || (op == '-' && rightPointer) || (leftPointer && rightPointer))
+        if ((op != '+' && op != '-') || (op == '-' && rightPointer) ||
+            (leftPointer && rightPointer))
             return std::nullopt;
         const Value& pointer = leftPointer ? left : right;
         const auto found = target(pointer);
@@ -631,12 +664,11 @@ private:
         if (size == 0)
             return std::nullopt;
         const std::int64_t step = (op == '-' ? -1 : 1) * offset->integer() * size;
-        const std::uint16_t type =
-            pointer.types.pointee(pointer.type) ? pointer.type
-                                                : pointer.types.pointerTo(found->second).value_or(
-                                                      cv::T_VOID | cv::kNear32PointerMode);
-        return pointerValue(pointer.types, type,
-                            found->first + static_cast<std::uint32_t>(step));
+        const std::uint16_t type = pointer.types.pointee(pointer.type)
+                                       ? pointer.type
+                                       : pointer.types.pointerTo(found->second)
+                                             .value_or(cv::T_VOID | cv::kNear32PointerMode);
+        return pointerValue(pointer.types, type, found->first + static_cast<std::uint32_t>(step));
     }
 
     const EvalScope& scope_;
@@ -652,14 +684,22 @@ private:
 std::optional<std::uint32_t> RegisterVariable(const platform::debugapi::Context& context,
                                               std::int32_t number) {
     switch (number) {
-    case cv::CV_REG_EAX: return context.eax;
-    case cv::CV_REG_EAX + 1: return context.ecx;
-    case cv::CV_REG_EAX + 2: return context.edx;
-    case cv::CV_REG_EAX + 3: return context.ebx;
-    case cv::CV_REG_EBP: return context.ebp;
-    case cv::CV_REG_EBP + 1: return context.esi;
-    case cv::CV_REG_EDI: return context.edi;
-    default: return std::nullopt;
+    case cv::CV_REG_EAX:
+        return context.eax;
+    case cv::CV_REG_EAX + 1:
+        return context.ecx;
+    case cv::CV_REG_EAX + 2:
+        return context.edx;
+    case cv::CV_REG_EAX + 3:
+        return context.ebx;
+    case cv::CV_REG_EBP:
+        return context.ebp;
+    case cv::CV_REG_EBP + 1:
+        return context.esi;
+    case cv::CV_REG_EDI:
+        return context.edi;
+    default:
+        return std::nullopt;
     }
 }
 

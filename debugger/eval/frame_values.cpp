@@ -84,19 +84,21 @@ std::vector<std::string> FrameValues::arguments(std::size_t frame) const {
         if (!read_(address, &word, 4))
             break;
         const std::string value =
-            local.type >= formats::cv::kFirstRecord && types.kind(local.type) != TypeKind::Enumeration
+            local.type >= formats::cv::kFirstRecord &&
+                    types.kind(local.type) != TypeKind::Enumeration
                 ? Format("0x%x", word)
                 : formatter_.text(Value{types, local.type, address, {}, false, std::nullopt});
-        lines.push_back(Format("    %10s %s %s", types.name(local.type), local.name, OneLine(value)));
+        lines.push_back(
+            Format("    %10s %s %s", types.name(local.type), local.name, OneLine(value)));
     }
     if (lines.empty())
         lines.push_back(Format("    %10s", "(void)"));
     return lines;
 }
 
-std::vector<std::string> FrameValues::autos(
-    std::size_t frame, const std::function<std::string(LineNumber)>& sourceLine,
-    const std::vector<CapturedReturn>& returns) const {
+std::vector<std::string>
+FrameValues::autos(std::size_t frame, const std::function<std::string(LineNumber)>& sourceLine,
+                   const std::vector<CapturedReturn>& returns) const {
     constexpr std::size_t kMaxLength = 2047, kSplitLength = 40;
     std::vector<std::string> lines;
     if (frame >= frames_.size() || !hasLines(frames_[frame].function) || !frames_[frame].place)
@@ -140,8 +142,8 @@ std::vector<std::string> FrameValues::autos(
         if (name.starts_with('_'))
             name.erase(0, 1);
         name = name.substr(0, name.find('@'));
-        lines.push_back(Format("%s() returns %d (0x%x)", name, static_cast<int>(captured.eax),
-                               captured.eax));
+        lines.push_back(
+            Format("%s() returns %d (0x%x)", name, static_cast<int>(captured.eax), captured.eax));
     }
     return lines;
 }
@@ -159,8 +161,9 @@ std::vector<std::string> FrameValues::locals(std::size_t frame) const {
     return lines;
 }
 
-bool InspectFrames(DebugEngine& engine,
-                   const std::function<void(const FrameValues&, const std::vector<StackFrame>&)>& use) {
+bool InspectFrames(
+    DebugEngine& engine,
+    const std::function<void(const FrameValues&, const std::vector<StackFrame>&)>& use) {
     const std::vector<StackFrame> frames = engine.stackFrames();
     if (frames.empty())
         return false;

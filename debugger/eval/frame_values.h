@@ -58,8 +58,9 @@ private:
 
 // Runs `use` on the values of a stopped engine's frames (innermost first),
 // under the engine's lock; false when the debuggee is not stopped.
-bool InspectFrames(DebugEngine& engine,
-                   const std::function<void(const FrameValues&, const std::vector<StackFrame>&)>& use);
+bool InspectFrames(
+    DebugEngine& engine,
+    const std::function<void(const FrameValues&, const std::vector<StackFrame>&)>& use);
 
 // Line ends of a value's text as spaces: the one-line form of the lists.
 std::string OneLine(std::string text);

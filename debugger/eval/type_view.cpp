@@ -9,8 +9,12 @@ namespace cv = formats::cv;
 
 namespace {
 
-constexpr std::uint16_t basicOf(std::uint16_t type) { return type & 0xFF; }
-constexpr unsigned modeOf(std::uint16_t type) { return (type & cv::kPointerModeMask) >> 8; }
+constexpr std::uint16_t basicOf(std::uint16_t type) {
+    return type & 0xFF;
+}
+constexpr unsigned modeOf(std::uint16_t type) {
+    return (type & cv::kPointerModeMask) >> 8;
+}
 
 struct Basic {
     std::uint8_t type;
@@ -84,14 +88,22 @@ TypeKind TypeView::kind(std::uint16_t type) const {
     if (!found)
         return TypeKind::Unknown;
     switch (found->leaf) {
-    case cv::LF_POINTER: return TypeKind::Pointer;
-    case cv::LF_ARRAY: return TypeKind::Array;
-    case cv::LF_STRUCTURE: return TypeKind::Structure;
-    case cv::LF_UNION: return TypeKind::Union;
-    case cv::LF_ENUM: return TypeKind::Enumeration;
-    case cv::LF_BITFIELD: return TypeKind::Bitfield;
-    case cv::LF_PROCEDURE: return TypeKind::Function;
-    default: return TypeKind::Unknown;
+    case cv::LF_POINTER:
+        return TypeKind::Pointer;
+    case cv::LF_ARRAY:
+        return TypeKind::Array;
+    case cv::LF_STRUCTURE:
+        return TypeKind::Structure;
+    case cv::LF_UNION:
+        return TypeKind::Union;
+    case cv::LF_ENUM:
+        return TypeKind::Enumeration;
+    case cv::LF_BITFIELD:
+        return TypeKind::Bitfield;
+    case cv::LF_PROCEDURE:
+        return TypeKind::Function;
+    default:
+        return TypeKind::Unknown;
     }
 }
 
@@ -170,8 +182,8 @@ std::string TypeView::nameAt(std::uint16_t type, int depth) const {
         const auto structure = cv::DecodeRecord(*found);
         if (!structure)
             return "unknown";
-        const bool madeUp = structure->name.empty() ||
-                            (structure->name[0] >= '0' && structure->name[0] <= '9');
+        const bool madeUp =
+            structure->name.empty() || (structure->name[0] >= '0' && structure->name[0] <= '9');
         return madeUp ? "_unnamed " : structure->name + " ";
     }
     case cv::LF_ENUM: {

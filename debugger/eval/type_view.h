@@ -15,8 +15,21 @@
 namespace scrib::dbg {
 
 // The basic kinds a value is handled by.
-enum class TypeKind { Unknown, Void, Signed, Unsigned, Character, Float, Pointer, Array,
-                      Structure, Union, Enumeration, Bitfield, Function };
+enum class TypeKind {
+    Unknown,
+    Void,
+    Signed,
+    Unsigned,
+    Character,
+    Float,
+    Pointer,
+    Array,
+    Structure,
+    Union,
+    Enumeration,
+    Bitfield,
+    Function
+};
 
 class TypeView {
 public:

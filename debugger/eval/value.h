@@ -19,10 +19,10 @@ namespace scrib::dbg {
 struct Value {
     TypeView types;
     std::uint16_t type = 0;
-    std::optional<std::uint32_t> address;   // in the debuggee; none for a held value
-    std::array<std::uint8_t, 8> held{};     // the bytes of a held value
-    bool inRegister = false;                // a register variable (held)
-    std::optional<std::uint32_t> function;  // a function name: its start address
+    std::optional<std::uint32_t> address;  // in the debuggee; none for a held value
+    std::array<std::uint8_t, 8> held{};    // the bytes of a held value
+    bool inRegister = false;               // a register variable (held)
+    std::optional<std::uint32_t> function; // a function name: its start address
 
     static Value heldValue(TypeView types, std::uint16_t type, const void* bytes,
                            std::size_t size) {

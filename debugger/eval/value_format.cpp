@@ -19,11 +19,16 @@ constexpr int kMaxDepth = 8; // nested records and pointers shown inside one val
 
 std::string escaped(std::uint8_t c, char quote) {
     switch (c) {
-    case '\t': return "\\t";
-    case '\n': return "\\n";
-    case '\r': return "\\r";
-    case '\\': return "\\\\";
-    default: break;
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\\':
+        return "\\\\";
+    default:
+        break;
     }
     if (c == static_cast<std::uint8_t>(quote))
         return std::string("\\") + quote;
@@ -75,8 +80,8 @@ std::string FloatText(double value) {
         return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
     const double magnitude = std::fabs(value);
     if (magnitude < 1e-15 || magnitude > 1e15) {
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                          std::chars_format::general, 6);
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
         return std::string(buffer, result.ptr);
     }
     const auto result =
@@ -164,9 +169,10 @@ std::string ValueFormatter::primitive(const Value& value) const {
     switch (value.types.kind(value.type)) {
     case TypeKind::Character: {
         const auto c = static_cast<std::uint8_t>(raw);
-        return value.type == cv::T_UCHAR ? Format("%u ", static_cast<unsigned>(c)) + CharacterText(c)
-                                         : Format("%d ", static_cast<int>(static_cast<std::int8_t>(c))) +
-                                               CharacterText(c);
+        return value.type == cv::T_UCHAR
+                   ? Format("%u ", static_cast<unsigned>(c)) + CharacterText(c)
+                   : Format("%d ", static_cast<int>(static_cast<std::int8_t>(c))) +
+                         CharacterText(c);
     }
     case TypeKind::Signed:
         return Format("%lld", static_cast<long long>(signExtended(raw, size)));
@@ -254,8 +260,8 @@ std::string ValueFormatter::structure(const Value& value, int depth) const {
     cv::DecodeFieldList(*fields, members, enumerators);
     std::string text = "{ ";
     for (const cv::FieldMember& field : members)
-        text += field.name + ": " + format(member(value, field.type, field.offset), true, depth + 1) +
-                "\n";
+        text += field.name + ": " +
+                format(member(value, field.type, field.offset), true, depth + 1) + "\n";
     return text + " }";
 }
 
@@ -285,8 +291,9 @@ std::string ValueFormatter::bitfield(const Value& value) const {
     const auto bits = cv::DecodeBitfield(*value.types.record(value.type));
     if (value.types.kind(bits->type) == TypeKind::Enumeration)
         return enumeration(Value::heldValue(value.types, bits->type, &scalar->bits, 8));
-    return scalar->kind == Scalar::Kind::Signed ? Format("%lld", static_cast<long long>(scalar->integer()))
-                                                : Format("%llu", static_cast<unsigned long long>(scalar->bits));
+    return scalar->kind == Scalar::Kind::Signed
+               ? Format("%lld", static_cast<long long>(scalar->integer()))
+               : Format("%llu", static_cast<unsigned long long>(scalar->bits));
 }
 
 std::string ValueFormatter::string(std::uint32_t address, std::size_t available,

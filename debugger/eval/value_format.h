@@ -16,8 +16,8 @@
 namespace scrib::dbg {
 
 struct FormatOptions {
-    bool expand = true;             // structures as field lists, else "{ ... } 0x..."
-    std::size_t maxLength = 20000;  // the text is cut there
+    bool expand = true;            // structures as field lists, else "{ ... } 0x..."
+    std::size_t maxLength = 20000; // the text is cut there
 };
 
 class ValueFormatter {
@@ -30,7 +30,6 @@ public:
     // "EXPRESSION = TEXT" for primitives, "TYPE EXPRESSION = TEXT" for records.
     std::string line(const std::string& expression, const Value& value,
                      const FormatOptions& options = {}) const;
-
 
 private:
     std::string format(const Value& value, bool expand, int depth) const;

@@ -49,7 +49,8 @@ RegistersWindow::RegistersWindow(QWidget* parent)
     for (const RegisterRow& row : kRegisters)
         new QTreeWidgetItem(table_, {QString::fromLatin1(row.name), QString()});
     for (const FlagRow& flag : kFlags) {
-        auto* item = new QTreeWidgetItem(table_, {QString::fromUtf8(MessageText(flag.name)), QString()});
+        auto* item =
+            new QTreeWidgetItem(table_, {QString::fromUtf8(MessageText(flag.name)), QString()});
         item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable); // shown, not changed here
         item->setCheckState(1, Qt::Unchecked);
     }

@@ -9,8 +9,8 @@
 #include "debugger/eval/frame_values.h"
 #include "debugger/ui/debugger_windows.h"
 #include "editor/text/document.h"
-#include "editor/view/caret_commands.h"
 #include "editor/text/text_line.h"
+#include "editor/view/caret_commands.h"
 #include "platform/ui_services.h"
 
 #include <QTreeWidget>
@@ -118,11 +118,13 @@ bool ValueViews::addWatch(const std::string& expression) {
             value = values.valueText(values.currentFrame(), expression);
         });
     if (stopped && inRegister) {
-        platform::ui().showError(MessageText(Msg::WatchTitle), MessageText(Msg::CantWatchRegisterVariable));
+        platform::ui().showError(MessageText(Msg::WatchTitle),
+                                 MessageText(Msg::CantWatchRegisterVariable));
         return false;
     }
     if (stopped && !value) {
-        platform::ui().showError(MessageText(Msg::WatchTitle), MessageFormat(Msg::EvalFailed, expression));
+        platform::ui().showError(MessageText(Msg::WatchTitle),
+                                 MessageFormat(Msg::EvalFailed, expression));
         return false;
     }
     std::erase_if(watches_, [&](const Watch& watch) { return watch.expression == expression; });
@@ -177,9 +179,8 @@ void ValueViews::refreshWatches() {
         return;
     dbg::InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
         for (Watch& watch : watches_) {
-            const std::string value =
-                values.valueText(values.currentFrame(), watch.expression)
-                    .value_or(std::string(MessageText(Msg::EvalFailedValue)));
+            const std::string value = values.valueText(values.currentFrame(), watch.expression)
+                                          .value_or(std::string(MessageText(Msg::EvalFailedValue)));
             watch.changed = !watch.value.empty() && value != watch.value;
             watch.value = value;
         }
@@ -216,7 +217,8 @@ void ValueViews::evaluateAtCaret() {
 std::string ValueViews::hoverText(const std::string& expression) const {
     std::string text;
     dbg::InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
-        const dbg::EvalResult result = dbg::Evaluate(values.scope(values.currentFrame()), expression);
+        const dbg::EvalResult result =
+            dbg::Evaluate(values.scope(values.currentFrame()), expression);
         if (result)
             text = values.evaluate(values.currentFrame(), expression, {false, 255});
     });

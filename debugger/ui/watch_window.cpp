@@ -10,7 +10,8 @@
 
 namespace scrib {
 
-WatchWindow::WatchWindow(QWidget* parent) : QWidget(parent, Qt::Tool), table_(new QTreeWidget(this)) {
+WatchWindow::WatchWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool), table_(new QTreeWidget(this)) {
     setWindowTitle(QString::fromUtf8(MessageText(Msg::WatchTitle)));
     setObjectName("Watch");
     table_->setColumnCount(2);

@@ -32,13 +32,14 @@ TEST(PageCache, ReadsAcrossPagesOnceEach) {
         std::size_t size;
         bool readable;
     } cases[] = {
-        {0x10000, 4, true},  {0x10FFE, 4, true},  {0x11000, 16, true}, {0x10FFF, 2, true},
-        {0x127FC, 4, true},  {0x127FE, 4, false}, {0xFFFE, 4, false},  {0x12000, 0x800, true},
-        {0x10010, 0, true},
+        {0x10000, 4, true}, {0x10FFE, 4, true},     {0x11000, 16, true},
+        {0x10FFF, 2, true}, {0x127FC, 4, true},     {0x127FE, 4, false},
+        {0xFFFE, 4, false}, {0x12000, 0x800, true}, {0x10010, 0, true},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> bytes(c.size);
-        EXPECT_EQ(cache.read(c.address, bytes.data(), bytes.size()), c.readable) << std::hex << c.address;
+        EXPECT_EQ(cache.read(c.address, bytes.data(), bytes.size()), c.readable)
+            << std::hex << c.address;
         for (std::size_t i = 0; c.readable && i < bytes.size(); ++i)
             EXPECT_EQ(bytes[i], static_cast<std::uint8_t>(c.address + i)) << std::hex << c.address;
     }

@@ -18,10 +18,17 @@ TEST(ValueText, FloatingPoint) {
         double value;
         const char* text;
     } cases[] = {
-        {0.0, "0.0"},          {0.5, "0.5"},       {100.0, "100.0"},
-        {-2.5, "-2.5"},        {2.25f, "2.25"},    {1e20, "1e+20"},
-        {-1e20, "-1e+20"},     {1e-20, "1e-20"},   {1e15, "1000000000000000.0"},
-        {0.1, "0.1"},          {1.0 / 3, "0.333333333333333"},
+        {0.0, "0.0"},
+        {0.5, "0.5"},
+        {100.0, "100.0"},
+        {-2.5, "-2.5"},
+        {2.25f, "2.25"},
+        {1e20, "1e+20"},
+        {-1e20, "-1e+20"},
+        {1e-20, "1e-20"},
+        {1e15, "1000000000000000.0"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.333333333333333"},
         {static_cast<float>(0.1), "0.100000001490116"},
     };
     // A locale with a decimal comma changes nothing.
@@ -37,8 +44,8 @@ TEST(ValueText, Characters) {
         std::uint8_t c;
         const char* text;
     } cases[] = {
-        {'A', "'A'"},   {'\t', "'\\t'"}, {'\n', "'\\n'"},   {7, "'\\07'"},  {0, "'\\00'"},
-        {'\'', "'\\''"}, {'"', "'\"'"},  {'\\', "'\\\\'"}, {200, "'\\310'"}, {127, "'\\177'"},
+        {'A', "'A'"},    {'\t', "'\\t'"}, {'\n', "'\\n'"},  {7, "'\\07'"},    {0, "'\\00'"},
+        {'\'', "'\\''"}, {'"', "'\"'"},   {'\\', "'\\\\'"}, {200, "'\\310'"}, {127, "'\\177'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CharacterText(c.c), c.text) << static_cast<int>(c.c);
@@ -64,9 +71,13 @@ TEST(ValueText, TypesThatReachThemselves) {
     namespace cv = formats::cv;
     cv::TypeTableBuilder builder;
     const auto pointer = *builder.reserve();
-    builder.fill(pointer, cv::RecordWriter(cv::LF_POINTER).u16(cv::kPointerNear32).u16(pointer).finishType());
+    builder.fill(
+        pointer,
+        cv::RecordWriter(cv::LF_POINTER).u16(cv::kPointerNear32).u16(pointer).finishType());
     const auto array = *builder.reserve();
-    builder.fill(array, cv::RecordWriter(cv::LF_ARRAY).u16(array).u16(cv::T_INT4).numeric(8).name("").finishType());
+    builder.fill(
+        array,
+        cv::RecordWriter(cv::LF_ARRAY).u16(array).u16(cv::T_INT4).numeric(8).name("").finishType());
     const auto bits = *builder.reserve();
     builder.fill(bits, cv::RecordWriter(cv::LF_BITFIELD).u8(3).u8(0).u16(bits).finishType());
     const std::vector<std::uint8_t> subsection = builder.subsection();
@@ -79,7 +90,8 @@ TEST(ValueText, TypesThatReachThemselves) {
         [&](std::uint32_t at, void* buffer, std::size_t size) {
             if (at < 0x1000 || at + size > 0x1010)
                 return false;
-            std::memcpy(buffer, reinterpret_cast<const std::uint8_t*>(memory) + (at - 0x1000), size);
+            std::memcpy(buffer, reinterpret_cast<const std::uint8_t*>(memory) + (at - 0x1000),
+                        size);
             return true;
         },
         [](std::uint32_t) { return std::string(); });
