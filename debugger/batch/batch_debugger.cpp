@@ -1,9 +1,9 @@
 #include "debugger/batch/batch_debugger.h"
 
 #include "debugger/debug/engine.h"
+#include "debugger/debugger_messages.h"
 #include "debugger/eval/frame_values.h"
 #include "debugger/eval/memory_rows.h"
-#include "debugger/debugger_messages.h"
 #include "platform/command_line.h"
 #include "platform/debugapi/winrun_debug_api.h"
 
@@ -357,8 +357,10 @@ private:
     // Runs `use` on the values of the stopped program's frames; false (and
     // says so) when it is not stopped.
     bool withValues(const std::function<void(const FrameValues&)>& use) {
-        const bool done = InspectFrames(
-            engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) { use(values); });
+        const bool done =
+            InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
+                use(values);
+            });
         if (!done)
             say(std::string(MessageText(Msg::BatchNotStopped)));
         return done;
@@ -366,21 +368,21 @@ private:
 
     // The frames with the line of each and the arguments of its function.
     void where() {
-        const bool stopped = InspectFrames(engine_, [&](const FrameValues& values,
-                                                        const std::vector<StackFrame>& frames) {
-            for (std::size_t i = 0; i < frames.size(); ++i) {
-                const StackFrame& frame = frames[i];
-                say(Format("#%d  %s", static_cast<int>(i), frameName(frame)) +
-                    (frame.place ? " at " + placeText(frame.place)
-                                 : Format(" (0x%08x)", frame.address)));
-                if (frame.function && !frame.function->fromCoff) {
-                    for (const std::string& argument : values.arguments(i))
-                        say(argument);
+        const bool stopped = InspectFrames(
+            engine_, [&](const FrameValues& values, const std::vector<StackFrame>& frames) {
+                for (std::size_t i = 0; i < frames.size(); ++i) {
+                    const StackFrame& frame = frames[i];
+                    say(Format("#%d  %s", static_cast<int>(i), frameName(frame)) +
+                        (frame.place ? " at " + placeText(frame.place)
+                                     : Format(" (0x%08x)", frame.address)));
+                    if (frame.function && !frame.function->fromCoff) {
+                        for (const std::string& argument : values.arguments(i))
+                            say(argument);
+                    }
+                    if (frame.function && isEntryFunction(frame.function->name))
+                        break; // the run-time's frames below main are not the program's
                 }
-                if (frame.function && isEntryFunction(frame.function->name))
-                    break; // the run-time's frames below main are not the program's
-            }
-        });
+            });
         if (!stopped)
             say(std::string(MessageText(Msg::BatchNotStopped)));
     }
@@ -424,21 +426,22 @@ private:
     // stepped over returned.
     void infoAuto() {
         const std::vector<CapturedReturn> returns = engine_.capturedReturns();
-        InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>& frames) {
-            const std::size_t current = values.currentFrame();
-            const SourcePlace place = frames[current].place;
-            const ModuleEntry* module = engine_.info().module(place.module);
-            const std::vector<std::string>* lines =
-                module && place.file >= 0
-                    ? sources_.lines(module->files[static_cast<std::size_t>(place.file)].name)
-                    : nullptr;
-            const auto sourceLine = [&](LineNumber line) {
-                return lines && line >= 1 && line <= lines->size() ? (*lines)[line - 1]
-                                                                   : std::string();
-            };
-            for (const std::string& line : values.autos(current, sourceLine, returns))
-                say(line);
-        });
+        InspectFrames(
+            engine_, [&](const FrameValues& values, const std::vector<StackFrame>& frames) {
+                const std::size_t current = values.currentFrame();
+                const SourcePlace place = frames[current].place;
+                const ModuleEntry* module = engine_.info().module(place.module);
+                const std::vector<std::string>* lines =
+                    module && place.file >= 0
+                        ? sources_.lines(module->files[static_cast<std::size_t>(place.file)].name)
+                        : nullptr;
+                const auto sourceLine = [&](LineNumber line) {
+                    return lines && line >= 1 && line <= lines->size() ? (*lines)[line - 1]
+                                                                       : std::string();
+                };
+                for (const std::string& line : values.autos(current, sourceLine, returns))
+                    say(line);
+            });
     }
 
     // The main thread's registers as "name:0x... decimal", the flags in hexadecimal.

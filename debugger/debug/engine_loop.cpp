@@ -331,8 +331,7 @@ bool DebugEngine::onCreateProcess(Lock& lock, DebugEvent& event) {
         // Attached to a running program, ESP is somewhere down its stack: the
         // top is the end of the stack's region.
         platform::debugapi::MemoryBasicInformation region;
-        if (target_.attachTo != 0 &&
-            api_.virtualQueryEx(process_, context_.esp, region) != 0 &&
+        if (target_.attachTo != 0 && api_.virtualQueryEx(process_, context_.esp, region) != 0 &&
             region.baseAddress + region.regionSize > context_.esp)
             stackTop_ = region.baseAddress + region.regionSize;
     }

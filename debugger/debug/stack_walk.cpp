@@ -90,8 +90,8 @@ std::vector<StackFrame> WalkStack(DebugInfo& info, const platform::debugapi::Con
         if (*savedEbp <= ebp)
             break;
         if (info.dllFromAddress(*returnAddress) && frames.size() < maxFrames) {
-            if (const auto caller = callerAbove(info, ebp + 8, std::min(*savedEbp, stackTop),
-                                                readWord, readCode))
+            if (const auto caller =
+                    callerAbove(info, ebp + 8, std::min(*savedEbp, stackTop), readWord, readCode))
                 frames.push_back(frameAt(info, *caller, *savedEbp, true));
         }
         ebp = *savedEbp;

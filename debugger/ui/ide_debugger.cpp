@@ -511,27 +511,27 @@ void IdeDebugger::fillStack() {
     if (!engine_.stopped())
         return;
     std::vector<std::pair<std::string, int>> places; // recorded file and line of each row
-    dbg::InspectFrames(engine_, [&](const dbg::FrameValues& values,
-                                    const std::vector<dbg::StackFrame>& frames) {
-        for (std::size_t index = 0; index < frames.size(); ++index) {
-            const dbg::StackFrame& frame = frames[index];
-            std::string text = frame.function ? frame.function->name : std::string("??");
-            std::string file;
-            if (frame.place) {
-                const dbg::ModuleEntry* module = engine_.info().module(frame.place.module);
-                file = module->files[static_cast<std::size_t>(frame.place.file)].name;
-                text += "  " + fs::path(file).filename().string() + ": " +
-                        std::to_string(frame.place.line);
-            }
-            places.emplace_back(file, static_cast<int>(frame.place.line));
-            pane.addLine(text);
-            // The arguments' rows lead to their frame's line too.
-            for (const std::string& argument : values.arguments(index)) {
+    dbg::InspectFrames(
+        engine_, [&](const dbg::FrameValues& values, const std::vector<dbg::StackFrame>& frames) {
+            for (std::size_t index = 0; index < frames.size(); ++index) {
+                const dbg::StackFrame& frame = frames[index];
+                std::string text = frame.function ? frame.function->name : std::string("??");
+                std::string file;
+                if (frame.place) {
+                    const dbg::ModuleEntry* module = engine_.info().module(frame.place.module);
+                    file = module->files[static_cast<std::size_t>(frame.place.file)].name;
+                    text += "  " + fs::path(file).filename().string() + ": " +
+                            std::to_string(frame.place.line);
+                }
                 places.emplace_back(file, static_cast<int>(frame.place.line));
-                pane.addLine(argument);
+                pane.addLine(text);
+                // The arguments' rows lead to their frame's line too.
+                for (const std::string& argument : values.arguments(index)) {
+                    places.emplace_back(file, static_cast<int>(frame.place.line));
+                    pane.addLine(argument);
+                }
             }
-        }
-    });
+        });
     pane.setActivateHandler(output_tab::DebugStack, [this, places](int index, const std::string&) {
         if (index < 0 || index >= std::ssize(places))
             return;

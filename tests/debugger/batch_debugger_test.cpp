@@ -1,11 +1,10 @@
 // scrib --debug as scripts use it: a table of small programs, each with the
 // commands given and everything printed (the debugger's stops and values and
 // the program's own output, which share standard output).
+#include "base/format.h"
 #include "platform/process.h"
 #include "tests/debugger/debugger_programs.h"
 #include "tests/support/temp_dir.h"
-
-#include "base/format.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -154,7 +153,8 @@ TEST_F(BatchDebugger, ProgramsStopWhereTheyShould) {
          "run\ncontinue\nwhere\ncontinue\n",
          "faults.c:36\t    int caught = faultUnderHandler();\n"
          "caught 1\n"
-         "Exception: Access Violation at address 0x401665 - Second Chance - writing of address 0x10\n"
+         "Exception: Access Violation at address 0x401665 - Second Chance - writing of address "
+         "0x10\n"
          "faults.c:40\t        *(volatile int *)16 = 2;\n"
          "#0  main at faults.c:40\n"
          "           int argc 2\n"
@@ -197,7 +197,8 @@ TEST_F(BatchDebugger, ProgramsStopWhereTheyShould) {
          "realign.c:12\t    int count = argc + 41;\n"
          "argc = 3\n"
          "realign.c:13\t    double value = half(count);\n"
-         "realign.c:14\t    printf(\"%d %s %.1f\\n\", count, argv[0] != 0 ? \"named\" : \"unnamed\", value);\n"
+         "realign.c:14\t    printf(\"%d %s %.1f\\n\", count, argv[0] != 0 ? \"named\" : "
+         "\"unnamed\", value);\n"
          "count = 44\n"
          "value = 22.0\n"
          "44 named 22.0\nFinished. Return code 0\n"},
@@ -274,8 +275,7 @@ TEST_F(BatchDebugger, ValuesByType) {
         {"*&table[5]", "*&table[5] = 25"},
         {"w", "word  w = { whole: 67305985\nbytes: [0..4] = \"\\01\\02\\03\\04\"\n }"},
         {"f", "flags  f = { ready: 1\nlevel: -3\nmode: 5\n }"},
-        {"box.corner",
-         "point[2] box.corner = { x: 1\ny: 2\n } { x: 3\ny: 4\n }"},
+        {"box.corner", "point[2] box.corner = { x: 1\ny: 2\n } { x: 3\ny: 4\n }"},
         {"table",
          "int[30] table = 0 1 4 9 16 25 36 49 64 81 100 121 144 169 196 225 256 289 324 361 ..."},
         {"nothing", "Symbol 'nothing' not found"},
@@ -319,8 +319,9 @@ TEST_F(BatchDebugger, LocalsDisplaysMemoryAndDeepStacks) {
                                 "break values.c:21\ncontinue\nwhere\ndelete 2\ncontinue\n");
     std::string stack;
     for (int n = 0; n <= 20; ++n)
-        stack += Format("#%d  depth at values.c:%d\n           int n %d\n        point  where 0x3\n",
-                        n, n == 0 ? 21 : 22, n);
+        stack +=
+            Format("#%d  depth at values.c:%d\n           int n %d\n        point  where 0x3\n", n,
+                   n == 0 ? 21 : 22, n);
     EXPECT_EQ(result.output,
               "Breakpoint 1 at values.c:46\n"
               "values.c:46\t    printf(\"native list->next->value = %d\\n\", list->next->value);\n"
@@ -354,8 +355,9 @@ TEST_F(BatchDebugger, LocalsDisplaysMemoryAndDeepStacks) {
 // info auto: the values on the lines around the stop and the value a call
 // stepped over returned.
 TEST_F(BatchDebugger, AutoValuesAndReturnedValues) {
-    const BatchRun result = run({ProgramPath("loop.exe")},
-                                "break loop.c:17\nrun\ncontinue\ncontinue\nnext\ninfo auto\nkill\n");
+    const BatchRun result =
+        run({ProgramPath("loop.exe")},
+            "break loop.c:17\nrun\ncontinue\ncontinue\nnext\ninfo auto\nkill\n");
     const std::string loopLine = "loop.c:17\t        total += square(i);\n";
     const std::string stops = "Breakpoint 1 at loop.c:17\n" + loopLine + loopLine + loopLine +
                               "loop.c:16\t    for (i = 0; i < 10; i++) {\n";
@@ -372,9 +374,9 @@ TEST_F(BatchDebugger, AutoValuesAndReturnedValues) {
               "i = 2\ntotal = 5\nsquare() returns 4 (0x4)\n");
 
     // The registers after square(3) returned 9 into EAX.
-    const BatchRun registers = run({ProgramPath("loop.exe")},
-                                   "break loop.c:17\nrun\ncontinue\ncontinue\ncontinue\nnext\n"
-                                   "info registers\nkill\n");
+    const BatchRun registers =
+        run({ProgramPath("loop.exe")}, "break loop.c:17\nrun\ncontinue\ncontinue\ncontinue\nnext\n"
+                                       "info registers\nkill\n");
     EXPECT_NE(registers.output.find("\neax:0x9 9\n"), std::string::npos) << registers.output;
     EXPECT_NE(registers.output.find("\neip:0x40"), std::string::npos) << registers.output;
 }

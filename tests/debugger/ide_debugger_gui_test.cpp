@@ -6,12 +6,12 @@
 #include "base/commands/command_ids.h"
 #include "debugger/ui/edit_breakpoints_dialog.h"
 #include "debugger/ui/ide_debugger.h"
+#include "debugger/ui/registers_window.h"
+#include "debugger/ui/watch_window.h"
 #include "editor/text/document.h"
 #include "editor/text/edit_view.h"
 #include "editor/text/text_line.h"
 #include "editor/window/margin_marks.h"
-#include "debugger/ui/registers_window.h"
-#include "debugger/ui/watch_window.h"
 #include "frame/debugger_area.h"
 #include "frame/output/output_window.h"
 #include "frame/project_area.h"
@@ -25,14 +25,14 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
-#include <QImage>
 #include <QHeaderView>
+#include <QImage>
 #include <QListWidget>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -272,7 +272,8 @@ TEST_F(IdeDebuggerTest, LocalsStackAndWatchAtEveryStop) {
     const auto inkOfValue = [&] {
         QApplication::processEvents();
         const QImage image = table->viewport()->grab().toImage();
-        const QRect cell = table->visualItemRect(row).adjusted(table->header()->sectionPosition(1), 0, 0, 0);
+        const QRect cell =
+            table->visualItemRect(row).adjusted(table->header()->sectionPosition(1), 0, 0, 0);
         int ink = 0;
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left(); x <= cell.right() && x < image.width(); ++x)
