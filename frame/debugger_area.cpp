@@ -4,10 +4,12 @@
 #include "debugger/ui/ide_debugger.h"
 #include "editor/text/document.h"
 #include "editor/text/edit_view.h"
+#include "editor/window/editor_window.h"
 #include "frame/ide.h"
 #include "frame/ui/main_frame.h"
 #include "frame/ui/menu_bar.h"
 
+#include <QCursor>
 #include <algorithm>
 
 namespace scrib {
@@ -75,6 +77,17 @@ void DebuggerArea::repaintEditors() {
 
 QWidget* DebuggerArea::dialogParent() const {
     return &ide_.frame();
+}
+
+DebuggerWindows::PointedWord DebuggerArea::wordUnderMouse() const {
+    EditorWindow* window = ide_.activeEditorWindow();
+    const QPoint pointer = QCursor::pos();
+    if (!window || !window->isVisible())
+        return {};
+    const QPoint local = window->viewport()->mapFromGlobal(pointer);
+    if (!window->viewport()->rect().contains(local))
+        return {};
+    return {window->identifierAt(local), pointer.x(), pointer.y()};
 }
 
 } // namespace scrib

@@ -30,6 +30,7 @@ public:
     void debuggingChanged(bool debugging) override;
     void repaintEditors() override;
     QWidget* dialogParent() const override;
+    PointedWord wordUnderMouse() const override;
 
 private:
     Ide& ide_;

@@ -1,8 +1,9 @@
 #include "debugger/batch/batch_debugger.h"
 
 #include "debugger/debug/engine.h"
-#include "debugger/debug/simple_values.h"
 #include "debugger/debugger_messages.h"
+#include "debugger/eval/frame_values.h"
+#include "debugger/eval/memory_rows.h"
 #include "platform/command_line.h"
 #include "platform/debugapi/winrun_debug_api.h"
 
@@ -176,6 +177,16 @@ private:
             where();
         else if (command == "print" || command == "p")
             print(rest);
+        else if (command == "info" && trimmed(rest) == "locals")
+            infoLocals();
+        else if (command == "info" && trimmed(rest) == "auto")
+            infoAuto();
+        else if (command == "info" && trimmed(rest) == "registers")
+            infoRegisters();
+        else if (command == "display")
+            display(trimmed(rest));
+        else if (command == "x" || command.starts_with("x/"))
+            examine(command, trimmed(rest));
         else if (command == "kill" || command == "k")
             engine_.stop();
         else
@@ -205,6 +216,7 @@ private:
             lines && stop.place.line <= lines->size())
             text = (*lines)[stop.place.line - 1];
         say(Format("%s:%d\t%s", baseName(stop.file), static_cast<int>(stop.place.line), text));
+        showDisplays();
     }
 
     // Prints what has come; true when a stop or the end was among it.
@@ -342,31 +354,55 @@ private:
             resumeWith([&] { return engine_.runToCursor(place->first, place->second); });
     }
 
-    void where() {
-        const std::vector<StackFrame> frames = engine_.stackFrames();
-        if (frames.empty()) {
+    // Runs `use` on the values of the stopped program's frames; false (and
+    // says so) when it is not stopped.
+    bool withValues(const std::function<void(const FrameValues&)>& use) {
+        const bool done =
+            InspectFrames(engine_, [&](const FrameValues& values, const std::vector<StackFrame>&) {
+                use(values);
+            });
+        if (!done)
             say(std::string(MessageText(Msg::BatchNotStopped)));
-            return;
+        return done;
+    }
+
+    // The frames with the line of each and the arguments of its function.
+    void where() {
+        const bool stopped = InspectFrames(
+            engine_, [&](const FrameValues& values, const std::vector<StackFrame>& frames) {
+                for (std::size_t i = 0; i < frames.size(); ++i) {
+                    const StackFrame& frame = frames[i];
+                    say(Format("#%d  %s", static_cast<int>(i), frameName(frame)) +
+                        (frame.place ? " at " + placeText(frame.place)
+                                     : Format(" (0x%08x)", frame.address)));
+                    if (frame.function && !frame.function->fromCoff) {
+                        for (const std::string& argument : values.arguments(i))
+                            say(argument);
+                    }
+                    if (frame.function && isEntryFunction(frame.function->name))
+                        break; // the run-time's frames below main are not the program's
+                }
+            });
+        if (!stopped)
+            say(std::string(MessageText(Msg::BatchNotStopped)));
+    }
+
+    // A frame's function by its C name, else the DLL it is in.
+    std::string frameName(const StackFrame& frame) {
+        if (!frame.function) {
+            const DllRecord* dll = engine_.info().dllFromAddress(frame.address);
+            return dll ? baseName(dll->fileName) : "??";
         }
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            const StackFrame& frame = frames[i];
-            std::string name = frame.function ? frame.function->name : "??";
-            if (name.starts_with('_'))
-                name.erase(0, 1);
-            name = name.substr(0, name.find('@'));
-            std::string line = Format("#%d  %s", static_cast<int>(i), name);
-            if (frame.place) {
-                const ModuleEntry* module = engine_.info().module(frame.place.module);
-                line += Format(" at %s:%d",
-                               baseName(module->files[static_cast<std::size_t>(frame.place.file)].name),
-                               static_cast<int>(frame.place.line));
-            } else {
-                line += Format(" (0x%08x)", frame.address);
-            }
-            say(line);
-            if (frame.function && isEntryFunction(frame.function->name))
-                break; // the run-time's frames below main are not the program's
-        }
+        std::string name = frame.function->name;
+        if (name.starts_with('_'))
+            name.erase(0, 1);
+        return name.substr(0, name.find('@'));
+    }
+
+    std::string placeText(const SourcePlace& place) {
+        const ModuleEntry* module = engine_.info().module(place.module);
+        return Format("%s:%d", baseName(module->files[static_cast<std::size_t>(place.file)].name),
+                      static_cast<int>(place.line));
     }
 
     static bool isEntryFunction(const std::string& name) {
@@ -374,41 +410,107 @@ private:
     }
 
     void print(const std::string& rest) {
-        const std::string name = trimmed(rest);
-        const std::vector<StackFrame> frames = engine_.stackFrames();
-        if (frames.empty()) {
+        withValues([&](const FrameValues& values) {
+            say(values.evaluate(values.currentFrame(), trimmed(rest)));
+        });
+    }
+
+    void infoLocals() {
+        withValues([&](const FrameValues& values) {
+            for (const std::string& line : values.locals(values.currentFrame()))
+                say(line);
+        });
+    }
+
+    // The values on the lines around the current one, and what the calls just
+    // stepped over returned.
+    void infoAuto() {
+        const std::vector<CapturedReturn> returns = engine_.capturedReturns();
+        InspectFrames(
+            engine_, [&](const FrameValues& values, const std::vector<StackFrame>& frames) {
+                const std::size_t current = values.currentFrame();
+                const SourcePlace place = frames[current].place;
+                const ModuleEntry* module = engine_.info().module(place.module);
+                const std::vector<std::string>* lines =
+                    module && place.file >= 0
+                        ? sources_.lines(module->files[static_cast<std::size_t>(place.file)].name)
+                        : nullptr;
+                const auto sourceLine = [&](LineNumber line) {
+                    return lines && line >= 1 && line <= lines->size() ? (*lines)[line - 1]
+                                                                       : std::string();
+                };
+                for (const std::string& line : values.autos(current, sourceLine, returns))
+                    say(line);
+            });
+    }
+
+    // The main thread's registers as "name:0x... decimal", the flags in hexadecimal.
+    void infoRegisters() {
+        const std::optional<Context> context = engine_.context();
+        if (!context) {
             say(std::string(MessageText(Msg::BatchNotStopped)));
             return;
         }
-        // The innermost frame of the program's own code, and its stack pointer.
-        std::size_t index = 0;
-        while (index + 1 < frames.size() &&
-               (!frames[index].function || frames[index].function->fromCoff))
-            ++index;
-        std::string text;
-        engine_.inspect([&](DebugInfo& info, const Context& context) {
-            const std::uint32_t esp = index == 0 ? context.esp : frames[index - 1].frame + 8;
-            const auto location = LocateVariable(info, frames[index], esp, context, name);
-            if (!location) {
-                text = MessageFormat(Msg::BatchNoSymbol, name);
-                return;
-            }
-            const std::uint32_t size = SimpleTypeSize(info, location->type);
-            std::uint32_t raw = location->registerValue;
-            if (size == 0) {
-                text = MessageFormat(Msg::BatchTypeNotShown, name);
-                return;
-            }
-            if (location->address) {
-                raw = 0;
-                if (!engine_.readMemory(*location->address, &raw, size)) {
-                    text = MessageFormat(Msg::BatchUnreadable, name, *location->address);
-                    return;
-                }
-            }
-            text = name + " = " + SimpleValueText(info, location->type, raw);
+        const std::pair<const char*, std::uint32_t> registers[] = {
+            {"eax", context->eax}, {"ebx", context->ebx}, {"ecx", context->ecx},
+            {"edx", context->edx}, {"esi", context->esi}, {"edi", context->edi},
+            {"ebp", context->ebp}, {"esp", context->esp}, {"eip", context->eip}};
+        for (const auto& [name, value] : registers)
+            say(Format("%s:0x%x %d", name, value, static_cast<int>(value)));
+        say(Format("eflags:0x%x", context->eFlags));
+    }
+
+    // An expression shown again at every stop.
+    void display(const std::string& expression) {
+        if (expression.empty()) {
+            showDisplays();
+            return;
+        }
+        if (std::ranges::find(displays_, expression) == displays_.end())
+            displays_.push_back(expression);
+        if (engine_.stopped())
+            print(expression);
+    }
+
+    void showDisplays() {
+        if (displays_.empty() || !engine_.stopped())
+            return;
+        withValues([&](const FrameValues& values) {
+            for (const std::string& expression : displays_)
+                say(values.listLine(values.currentFrame(), expression));
         });
-        say(text);
+    }
+
+    // x/N ADDRESS: N bytes (default 16) from a hexadecimal address, or from
+    // where an expression's value lies (what a pointer points at).
+    void examine(const std::string& command, const std::string& where) {
+        const int count = command.size() > 2 ? std::atoi(command.c_str() + 2) : 16;
+        if (count <= 0 || count > 4096 || where.empty()) {
+            say(MessageFormat(Msg::BatchBadExamine, command + " " + where));
+            return;
+        }
+        withValues([&](const FrameValues& values) {
+            const EvalResult result = Evaluate(values.scope(values.currentFrame()), where);
+            if (!result) {
+                say(result.error);
+                return;
+            }
+            const Value& value = *result.value;
+            std::optional<std::uint32_t> address = value.address;
+            const TypeKind kind = value.types.kind(value.type);
+            if (!value.address || kind == TypeKind::Pointer) {
+                if (const auto number = ReadScalar(value, values.scope(0).read);
+                    number && number->kind != Scalar::Kind::Float)
+                    address = static_cast<std::uint32_t>(number->bits);
+            }
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+            if (!address || !engine_.readMemory(*address, bytes.data(), bytes.size())) {
+                say(MessageFormat(Msg::BatchUnreadable, where, address.value_or(0)));
+                return;
+            }
+            for (const std::string& row : MemoryRows(*address, bytes))
+                say(row);
+        });
     }
 
     BatchHost host_;
@@ -417,6 +519,7 @@ private:
     std::string program_, arguments_;
     std::ostream& out_;
     std::vector<SavedBreakpoint> saved_;
+    std::vector<std::string> displays_;
     int nextNumber_ = 1;
     std::string currentFile_;
 };

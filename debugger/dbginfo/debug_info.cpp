@@ -349,6 +349,17 @@ const formats::cv::TypeTable* DebugInfo::currentTypes() const {
     return tables ? tables->types() : nullptr;
 }
 
+const formats::cv::TypeTable* DebugInfo::typesOfModule(int module) const {
+    const ImageTables* tables = imageOfModule(module);
+    return tables ? tables->types() : nullptr;
+}
+
+const formats::cv::TypeTable* DebugInfo::typesAt(std::uint32_t address) const {
+    if (const DllRecord* dll = dllFromAddress(address))
+        return dll->types();
+    return executable_ ? executable_->types() : nullptr;
+}
+
 std::optional<formats::cv::TypeRecord> DebugInfo::typeRecord(std::uint16_t index) const {
     const formats::cv::TypeTable* types = currentTypes();
     return types ? types->record(index) : std::nullopt;

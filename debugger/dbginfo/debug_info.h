@@ -179,6 +179,10 @@ public:
 
     // The type table of the image of the current module.
     const formats::cv::TypeTable* currentTypes() const;
+    // The type table of the image of a module, or of the image holding an
+    // address (a DLL's values have the DLL's types); null without one.
+    const formats::cv::TypeTable* typesOfModule(int module) const;
+    const formats::cv::TypeTable* typesAt(std::uint32_t address) const;
     std::optional<formats::cv::TypeRecord> typeRecord(std::uint16_t index) const;
 
     // COFF lookups in the executable.

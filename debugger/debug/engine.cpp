@@ -2,6 +2,7 @@
 // is stopped, and wake the debug thread to continue it.
 #include "debugger/debug/engine.h"
 
+#include "debugger/debug/page_cache.h"
 #include "debugger/debug/stack_walk.h"
 #include "debugger/debugger_messages.h"
 
@@ -475,9 +476,16 @@ std::vector<StackFrame> DebugEngine::stackFrames() {
     std::lock_guard lock(mutex_);
     if (state_ != RunState::Stopped && state_ != RunState::Suspended)
         return {};
-    return WalkStack(
-        *info_, context_, stackTop_, [this](std::uint32_t at) { return readWord(at); },
-        [this](std::uint32_t at, std::size_t size) { return readCode(at, size); });
+    // The walk reads the stack word by word: through its pages, read once.
+    PageCache stack([this](std::uint32_t at, void* buffer, std::size_t size) {
+        return readMemory(at, buffer, size);
+    });
+    const auto readStackWord = [&stack](std::uint32_t at) -> std::optional<std::uint32_t> {
+        std::uint32_t word = 0;
+        return stack.read(at, &word, 4) ? std::optional(word) : std::nullopt;
+    };
+    return WalkStack(*info_, context_, stackTop_, readStackWord,
+                     [this](std::uint32_t at, std::size_t size) { return readCode(at, size); });
 }
 
 } // namespace scrib::dbg

@@ -326,8 +326,15 @@ bool DebugEngine::onCreateProcess(Lock& lock, DebugEvent& event) {
     mainThreadId_ = event.threadId;
     threads_[mainThreadId_] = mainThread_;
     eventThread_ = mainThread_;
-    if (readContext())
+    if (readContext()) {
         stackTop_ = context_.esp;
+        // Attached to a running program, ESP is somewhere down its stack: the
+        // top is the end of the stack's region.
+        platform::debugapi::MemoryBasicInformation region;
+        if (target_.attachTo != 0 && api_.virtualQueryEx(process_, context_.esp, region) != 0 &&
+            region.baseAddress + region.regionSize > context_.esp)
+            stackTop_ = region.baseAddress + region.regionSize;
+    }
 
     std::string fileName = target_.program;
     if (fileName.empty())

@@ -28,6 +28,27 @@ StackFrame frameAt(DebugInfo& info, std::uint32_t address, std::uint32_t frame, 
     return result;
 }
 
+bool hasLines(const FunctionRecord* function) {
+    return function && !function->fromCoff;
+}
+
+// A DLL that called back into the program keeps no frame of its own: the
+// program's caller is found among the words between the call-back's frame and
+// the next saved frame pointer, as a return address that follows a call.
+std::optional<std::uint32_t> callerAbove(DebugInfo& info, std::uint32_t from, std::uint32_t to,
+                                         const WordReader& readWord, const CodeReader& readCode) {
+    constexpr std::uint32_t kMaxScan = 4096;
+    for (std::uint32_t at = from; at + 4 <= to && at - from < kMaxScan; at += 4) {
+        const auto word = readWord(at);
+        if (!word)
+            return std::nullopt;
+        if (!info.dllFromAddress(*word) && hasLines(info.functionAt(*word)) &&
+            FollowsCall(*word, readCode))
+            return word;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<StackFrame> WalkStack(DebugInfo& info, const platform::debugapi::Context& context,
@@ -42,12 +63,14 @@ std::vector<StackFrame> WalkStack(DebugInfo& info, const platform::debugapi::Con
     // Where the first return address is: before the frame is made, on top of
     // the stack; in frameless code, on top of the stack when it looks like one.
     std::optional<std::uint32_t> firstReturn;
-    if (withFrame && context.eip == function->start) {
+    if (context.esp >= stackTop) {
+        // Nothing of the stack can be read: no callers.
+    } else if (withFrame && context.eip == function->start) {
         firstReturn = readWord(context.esp);
     } else if (withFrame && context.eip < function->start + 3) {
         firstReturn = readWord(context.esp + 4); // after push ebp
         ebp = readWord(context.esp).value_or(0);
-    } else if (!withFrame) {
+    } else if (!withFrame && context.esp + 4 <= stackTop) {
         const auto top = readWord(context.esp);
         if (top && FollowsCall(*top, readCode))
             firstReturn = top;
@@ -66,6 +89,11 @@ std::vector<StackFrame> WalkStack(DebugInfo& info, const platform::debugapi::Con
         frames.push_back(frameAt(info, *returnAddress, *savedEbp, true));
         if (*savedEbp <= ebp)
             break;
+        if (info.dllFromAddress(*returnAddress) && frames.size() < maxFrames) {
+            if (const auto caller =
+                    callerAbove(info, ebp + 8, std::min(*savedEbp, stackTop), readWord, readCode))
+                frames.push_back(frameAt(info, *caller, *savedEbp, true));
+        }
         ebp = *savedEbp;
     }
     return frames;

@@ -29,6 +29,14 @@ public:
     virtual void repaintEditors() = 0;
     // The parent of the debugger's dialogs.
     virtual QWidget* dialogParent() const = 0;
+
+    // The identifier under the mouse pointer in the active editor window and
+    // the pointer's global position; an empty word when there is none.
+    struct PointedWord {
+        std::string word;
+        int x = 0, y = 0;
+    };
+    virtual PointedWord wordUnderMouse() const = 0;
 };
 
 } // namespace scrib

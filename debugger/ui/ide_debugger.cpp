@@ -6,6 +6,7 @@
 #include "base/output_pane.h"
 #include "base/report.h"
 #include "debugger/debugger_messages.h"
+#include "debugger/eval/frame_values.h"
 #include "debugger/ui/debugger_windows.h"
 #include "debugger/ui/edit_breakpoints_dialog.h"
 #include "editor/text/document.h"
@@ -46,7 +47,8 @@ IdeDebugger::IdeDebugger(Editor& editor, DebuggerWindows& windows, QObject* pare
       marks_(
           editor, [this]() -> std::vector<SavedBreakpoint>& { return savedBreakpoints(); },
           [this] { return windows_.openDocuments(); },
-          [this] { post([this] { marks_.update(); }); }) {
+          [this] { post([this] { marks_.update(); }); }),
+      values_(engine_, windows_, editor) {
     connect(&outputTimer_, &QTimer::timeout, this, [this] { readOutput(false); });
 }
 
@@ -88,6 +90,7 @@ void IdeDebugger::registerCommands(CommandRegistry& registry) {
     registry.add(
         cmd::Breakpoint, [this](const CommandCall&) { toggleBreakpoint(); },
         [this] { return windows_.activeDocument() != nullptr; });
+    values_.registerCommands(registry);
 }
 
 // --- Commands ---------------------------------------------------------------
@@ -158,6 +161,7 @@ bool IdeDebugger::begin(const dbg::DebugTarget& target) {
         return false;
     showDebuggingTabs();
     windows_.debuggingChanged(true);
+    values_.runChanged(true);
     return true;
 }
 
@@ -368,6 +372,7 @@ void IdeDebugger::showStop(const dbg::StopInfo& stop) {
         output().showError(stop.exception);
     if (output().currentTag() == output_tab::DebugStack)
         fillStack();
+    values_.stopped();
     windows_.repaintEditors();
 }
 
@@ -378,7 +383,10 @@ void IdeDebugger::clearExecutionLine() {
 }
 
 void IdeDebugger::resumed() {
-    post([] { output().setRunState(RunState::Running); });
+    post([this] {
+        output().setRunState(RunState::Running);
+        values_.tooltip().hide();
+    });
 }
 
 void IdeDebugger::breakpointRemoved(const std::string& file, dbg::LineNumber line) {
@@ -400,6 +408,7 @@ void IdeDebugger::ended(std::optional<std::uint32_t> exitCode) {
         if (exitCode)
             output().showNote(MessageFormat(Msg::Finished, static_cast<int>(*exitCode)));
         windows_.debuggingChanged(false);
+        values_.runChanged(false);
     });
 }
 
@@ -481,6 +490,7 @@ void IdeDebugger::showDebuggingTabs() {
     pane.setRunState(RunState::Running);
     pane.setTabHandler(output_tab::DebugEvents, [this] { fillEvents(); });
     pane.setTabHandler(output_tab::DebugStack, [this] { fillStack(); });
+    values_.installTabs();
     fillEvents();
 }
 
@@ -500,19 +510,28 @@ void IdeDebugger::fillStack() {
     pane.clearAndExpand();
     if (!engine_.stopped())
         return;
-    std::vector<std::pair<std::string, int>> places; // recorded file and line of each frame
-    for (const dbg::StackFrame& frame : engine_.stackFrames()) {
-        std::string text = frame.function ? frame.function->name : std::string("??");
-        std::string file;
-        if (frame.place) {
-            const dbg::ModuleEntry* module = engine_.info().module(frame.place.module);
-            file = module->files[static_cast<std::size_t>(frame.place.file)].name;
-            text +=
-                "  " + fs::path(file).filename().string() + ": " + std::to_string(frame.place.line);
-        }
-        places.emplace_back(file, static_cast<int>(frame.place.line));
-        pane.addLine(text);
-    }
+    std::vector<std::pair<std::string, int>> places; // recorded file and line of each row
+    dbg::InspectFrames(
+        engine_, [&](const dbg::FrameValues& values, const std::vector<dbg::StackFrame>& frames) {
+            for (std::size_t index = 0; index < frames.size(); ++index) {
+                const dbg::StackFrame& frame = frames[index];
+                std::string text = frame.function ? frame.function->name : std::string("??");
+                std::string file;
+                if (frame.place) {
+                    const dbg::ModuleEntry* module = engine_.info().module(frame.place.module);
+                    file = module->files[static_cast<std::size_t>(frame.place.file)].name;
+                    text += "  " + fs::path(file).filename().string() + ": " +
+                            std::to_string(frame.place.line);
+                }
+                places.emplace_back(file, static_cast<int>(frame.place.line));
+                pane.addLine(text);
+                // The arguments' rows lead to their frame's line too.
+                for (const std::string& argument : values.arguments(index)) {
+                    places.emplace_back(file, static_cast<int>(frame.place.line));
+                    pane.addLine(argument);
+                }
+            }
+        });
     pane.setActivateHandler(output_tab::DebugStack, [this, places](int index, const std::string&) {
         if (index < 0 || index >= std::ssize(places))
             return;

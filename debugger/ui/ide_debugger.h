@@ -12,6 +12,7 @@
 
 #include "debugger/debug/engine.h"
 #include "debugger/ui/breakpoint_marks.h"
+#include "debugger/ui/value_views.h"
 #include "platform/debugapi/winrun_debug_api.h"
 
 #include <QObject>
@@ -39,6 +40,7 @@ public:
     bool debugging() const { return engine_.active(); }
     dbg::DebugEngine& engine() { return engine_; }
     BreakpointMarks& marks() { return marks_; }
+    ValueViews& values() { return values_; }
     // The debug log of the last run, with the program's output when it had
     // no terminal window.
     const std::vector<std::string>& events() const { return events_; }
@@ -103,6 +105,7 @@ private:
     platform::debugapi::WinrunDebugApi api_;
     dbg::DebugEngine engine_;
     BreakpointMarks marks_;
+    ValueViews values_;
     std::vector<SavedBreakpoint> ownBreakpoints_; // while no project is open
     std::map<std::string, std::string> located_;  // recorded path -> file found
     std::string programDirectory_;

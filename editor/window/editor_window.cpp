@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <cctype>
 
 namespace scrib {
 
@@ -313,6 +314,32 @@ int EditorWindow::columnAtX(int x) const {
     const int column =
         view_.firstColumn + (x - look.leftMargin + look.charWidth / 2) / look.charWidth;
     return std::clamp(column, 0, kMaxClickColumn);
+}
+
+std::string EditorWindow::identifierAt(const QPoint& position) const {
+    const EditorLook& look = host_.look();
+    if (position.x() < look.leftMargin || position.y() < 0 ||
+        position.y() / look.lineHeight >= view_.rows)
+        return {};
+    TextLine* line = LineAtRow(view_, position.y() / look.lineHeight);
+    if (line == view_.document->sentinel)
+        return {};
+    const std::string_view text = line->view();
+    const int column = view_.firstColumn + (position.x() - look.leftMargin) / look.charWidth;
+    const auto at = static_cast<std::size_t>(IndexAtScreenColumn(text, column, editor_.tabSize()));
+    const auto isWordChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
+    if (at >= text.size() || !isWordChar(text[at]))
+        return {};
+    std::size_t start = at, end = at;
+    while (start > 0 && isWordChar(text[start - 1]))
+        --start;
+    while (end < text.size() && isWordChar(text[end]))
+        ++end;
+    if (std::isdigit(static_cast<unsigned char>(text[start])))
+        return {};
+    return std::string(text.substr(start, end - start));
 }
 
 void EditorWindow::placeCaretAt(const QPoint& position) {

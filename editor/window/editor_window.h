@@ -60,6 +60,8 @@ public:
     void ignoreNextClick(bool ignore) { ignoreClick_ = ignore; }
     // Rows and columns that fit the window.
     int columns() const;
+    // The C identifier under a point of the viewport; empty when there is none.
+    std::string identifierAt(const QPoint& position) const;
     // How many steps the last smooth one-line scroll took (for the Level of smoothness).
     int lastScrollSteps() const { return lastScrollSteps_; }
 

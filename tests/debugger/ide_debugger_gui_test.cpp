@@ -6,11 +6,14 @@
 #include "base/commands/command_ids.h"
 #include "debugger/ui/edit_breakpoints_dialog.h"
 #include "debugger/ui/ide_debugger.h"
+#include "debugger/ui/registers_window.h"
+#include "debugger/ui/watch_window.h"
 #include "editor/text/document.h"
 #include "editor/text/edit_view.h"
 #include "editor/text/text_line.h"
 #include "editor/window/margin_marks.h"
 #include "frame/debugger_area.h"
+#include "frame/output/output_window.h"
 #include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
 #include "platform/process.h"
@@ -21,10 +24,15 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
+#include <QHeaderView>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -217,6 +225,135 @@ TEST_F(IdeDebuggerTest, BreakpointStepsAndRestartAfterAnEdit) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return std::ranges::find(events, "hello 1.0") != events.end(); }, kWait));
     EXPECT_NE(std::ranges::find(events, "Hello, cid!"), events.end());
+}
+
+// The values at a stop: the locals tab, the stack tab's arguments, and a watch
+// whose value is drawn bold after the stop that changed it.
+TEST_F(IdeDebuggerTest, LocalsStackAndWatchAtEveryStop) {
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, kLoopLine);
+    key(Qt::Key_F2);
+    key(Qt::Key_F5);
+    const auto waitForLoop = [&] {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return debugger().engine().stopped() && executionLineIs(kLoopLine); }, kWait));
+        QApplication::processEvents();
+    };
+    waitForLoop();
+    OutputWindow& pane = *ide->frame().outputWindow();
+    const auto showTab = [&](const char* label) {
+        QToolButton* tab = pane.findChild<QToolButton*>(QStringLiteral("OutputTab-") + label);
+        ASSERT_TRUE(tab) << label;
+        QTest::mouseClick(tab, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    const auto shows = [&](const std::string& line) {
+        const std::vector<std::string> lines = pane.lines();
+        return std::ranges::find(lines, line) != lines.end();
+    };
+    showTab("locals");
+    EXPECT_TRUE(shows("argc = 4") && shows("i = 1")) << ::testing::PrintToString(pane.lines());
+    showTab("stack");
+    EXPECT_TRUE(shows("_main  main.c: 11") && shows("           int argc 4"))
+        << ::testing::PrintToString(pane.lines());
+    showTab("locals");
+
+    ui.answerText("i");
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::InsertWatch));
+    WatchWindow& watches = debugger().values().watchWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&watches));
+    QTreeWidget* table = watches.table();
+    ASSERT_EQ(table->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = table->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "i");
+    EXPECT_EQ(row->text(1), "1");
+    EXPECT_FALSE(row->font(1).bold());
+
+    // The dark pixels of the value's cell: bold text has more.
+    const auto inkOfValue = [&] {
+        QApplication::processEvents();
+        const QImage image = table->viewport()->grab().toImage();
+        const QRect cell =
+            table->visualItemRect(row).adjusted(table->header()->sectionPosition(1), 0, 0, 0);
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right() && x < image.width(); ++x)
+                ink += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        return ink;
+    };
+    key(Qt::Key_F5); // the next turn of the loop
+    waitForLoop();
+    EXPECT_EQ(row->text(1), "2");
+    EXPECT_TRUE(row->font(1).bold()) << "a changed value is bold";
+    EXPECT_TRUE(shows("i = 2")) << "the locals tab follows the stop";
+    const int boldInk = inkOfValue();
+    stepWith(Qt::Key_F4);
+    EXPECT_EQ(row->text(1), "2");
+    EXPECT_FALSE(row->font(1).bold()) << "an unchanged value is not";
+    EXPECT_GT(boldInk, inkOfValue());
+
+    // The pointer resting on the loop's i shows its value below it.
+    ASSERT_EQ(caret().first, 10);
+    const EditorLook& look = ide->editorLook();
+    const std::string_view text = window().view().document->lineAt(10)->view();
+    const int column = static_cast<int>(text.find("i = 1"));
+    ASSERT_GE(column, 0);
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(&window())->viewport();
+    const QPoint over(look.leftMargin + column * look.charWidth + look.charWidth / 2,
+                      rowOf(10) * look.lineHeight + look.lineHeight / 2);
+    QCursor::setPos(viewport->mapToGlobal(over));
+    QTest::mouseMove(viewport, over);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_EQ(QToolTip::text(), "i = 2");
+    EXPECT_EQ(debugger().values().tooltip().shown(), "i = 2");
+
+    // Evaluate symbol: the identifier at the caret (the loop's i on line 10).
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 10);
+    key(Qt::Key_Home);
+    for (int i = 0; i < column; ++i)
+        key(Qt::Key_Right);
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::EvaluateSymbol));
+    ASSERT_FALSE(ui.shown().empty());
+    EXPECT_EQ(ui.shown().back().text, "i = 2");
+
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+}
+
+// CPU shows the registers; a step that changes EAX (greet's result) draws it red.
+TEST_F(IdeDebuggerTest, RegistersChangedByAStepAreRed) {
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, kLoopLine);
+    key(Qt::Key_F2);
+    key(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debugger().engine().stopped() && executionLineIs(kLoopLine); }, kWait));
+    QApplication::processEvents();
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::Cpu));
+    RegistersWindow& registers = debugger().values().registersWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&registers));
+    QTreeWidget* table = registers.table();
+    const auto redInRow = [&](int row) {
+        QApplication::processEvents();
+        const QImage image = table->viewport()->grab().toImage();
+        const QRect rect = table->visualItemRect(table->topLevelItem(row));
+        int red = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right() && x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                red += colour.red() > 200 && colour.green() < 140 && colour.blue() < 140 ? 1 : 0;
+            }
+        return red;
+    };
+    const auto eax = [&] { return table->topLevelItem(0)->text(1).toStdString(); };
+    EXPECT_EQ(table->topLevelItem(0)->text(0), "eax");
+    EXPECT_EQ(redInRow(0), 0) << "nothing changed yet";
+    const std::string before = eax();
+    stepWith(Qt::Key_F4); // over greet(argv[i])
+    ASSERT_NE(eax(), before);
+    EXPECT_GT(redInRow(0), 0) << "EAX changed";
+    EXPECT_EQ(redInRow(7), 0) << "ESP is never marked";
+
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
 }
 
 // `scrib PROGRAM.exe ARGS` starts the debugger on that program: without a
