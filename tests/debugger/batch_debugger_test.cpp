@@ -1,10 +1,12 @@
 // scrib --debug as scripts use it: a table of small programs, each with the
 // commands given and everything printed (the debugger's stops and values and
 // the program's own output, which share standard output).
+#include "platform/debugapi/runtime_directory.h"
 #include "platform/process.h"
 #include "tests/debugger/debugger_programs.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
@@ -132,7 +134,8 @@ TEST_F(BatchDebugger, ProgramsStopWhereTheyShould) {
          "run\ncontinue\nwhere\ncontinue\n",
          "faults.c:36\t    int caught = faultUnderHandler();\n"
          "caught 1\n"
-         "Exception: Access Violation at address 0x401665 - Second Chance - writing of address 0x10\n"
+         "Exception: Access Violation at address 0x401665 - Second Chance - writing of address "
+         "0x10\n"
          "faults.c:40\t        *(volatile int *)16 = 2;\n"
          "#0  main at faults.c:40\n"
          "winrun: The program stopped: access violation writing 0x00000010 at 0x00401665.\n"
@@ -170,7 +173,8 @@ TEST_F(BatchDebugger, ProgramsStopWhereTheyShould) {
          "realign.c:12\t    int count = argc + 41;\n"
          "argc = 3\n"
          "realign.c:13\t    double value = half(count);\n"
-         "realign.c:14\t    printf(\"%d %s %.1f\\n\", count, argv[0] != 0 ? \"named\" : \"unnamed\", value);\n"
+         "realign.c:14\t    printf(\"%d %s %.1f\\n\", count, argv[0] != 0 ? \"named\" : "
+         "\"unnamed\", value);\n"
          "count = 44\n"
          "value: only int, char and pointer values are shown here\n"
          "44 named 22.0\nFinished. Return code 0\n"},
@@ -213,8 +217,8 @@ TEST_F(BatchDebugger, InterruptBreaksIntoARunningProgram) {
     auto process = start({ProgramPath("dllcall.exe"), "100000"}, "run\ncontinue\nwhere\nkill\n");
     ASSERT_TRUE(process);
     // The program sleeps for a long time; Ctrl+C breaks in wherever it is.
-    for (int i = 0; i < 100 && ReadFile(directory.file("output")).find("dllcall.c:17") ==
-                                   std::string::npos;
+    for (int i = 0;
+         i < 100 && ReadFile(directory.file("output")).find("dllcall.c:17") == std::string::npos;
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -228,6 +232,37 @@ TEST_F(BatchDebugger, InterruptBreaksIntoARunningProgram) {
               "dllcall.c:24\t        Sleep(atoi(argv[1]));\n"
               "#0  Sleep \n#1  main at dllcall.c:24\n"
               "start\nsorted 1 2 3\n");
+}
+
+TEST_F(BatchDebugger, AttachesToAProgramRunningInWinrun) {
+    platform::ProcessOptions options;
+    options.output = platform::StreamSpec::null();
+    auto winrun = platform::Process::start(
+        {RootProgram("winrun"), ProgramPath("dllcall.exe"), "100000"}, options);
+    ASSERT_TRUE(winrun);
+    const auto listening = [&] {
+        return std::ranges::any_of(platform::debugapi::AttachableProcesses(), [&](const auto& p) {
+            return p.id == winrun->pid() && p.commandLine.ends_with("dllcall.exe 100000");
+        });
+    };
+    for (int i = 0; i < 200 && !listening(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(listening()) << "winrun lists itself for debuggers";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // into its Sleep
+    const std::string id = std::to_string(winrun->pid());
+    const BatchRun result = run({"any.exe"}, "attach x\nattach " + id + "\nattach " + id +
+                                                 "\ninterrupt\nwhere\nkill\n");
+    const std::size_t address = result.output.find("(0x7c");
+    ASSERT_NE(address, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.substr(0, address) + result.output.substr(address + 12),
+              "Not a process id: \"x\"\n"
+              "Attached to process " +
+                  id +
+                  "\n"
+                  "The program is already running.\n"
+                  "dllcall.c:24\t        Sleep(atoi(argv[1]));\n"
+                  "#0  Sleep \n#1  main at dllcall.c:24\n");
+    EXPECT_TRUE(winrun->wait(10000)) << "kill ends the program";
 }
 
 TEST_F(BatchDebugger, UsageWithoutAProgram) {
