@@ -68,7 +68,10 @@ bool DebugEngine::launch(const DebugTarget& target) {
     processId_ = information.processId;
     mainThread_ = information.thread;
     mainThreadId_ = information.threadId;
-    state_ = RunState::Running;
+    // An attached program's threads are known from its create-process event
+    // on; until then there is nothing Break could stop.
+    if (target.attachTo == 0)
+        state_ = RunState::Running;
     return true;
 }
 
@@ -331,6 +334,8 @@ bool DebugEngine::onCreateProcess(Lock& lock, DebugEvent& event) {
     mainThreadId_ = event.threadId;
     threads_[mainThreadId_] = mainThread_;
     eventThread_ = mainThread_;
+    if (target_.attachTo != 0)
+        state_ = RunState::Running;
     if (readContext())
         stackTop_ = context_.esp;
 

@@ -42,10 +42,14 @@ AttachDialog::AttachDialog(std::vector<platform::debugapi::AttachableProcess> pr
     ok_->setEnabled(false);
     layout->addWidget(buttons);
 
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    const auto fill = [this](int row) {
         if (row >= 0 && row < static_cast<int>(processes_.size()))
             id_->setText(QString::number(processes_[static_cast<std::size_t>(row)].id));
-    });
+    };
+    connect(list_, &QListWidget::currentRowChanged, this, fill);
+    // A click on the row that is current already fills the field again.
+    connect(list_, &QListWidget::itemClicked, this,
+            [this, fill](QListWidgetItem* item) { fill(list_->row(item)); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
         if (process())
             accept();

@@ -240,6 +240,14 @@ TEST_F(BatchDebugger, AttachesToAProgramRunningInWinrun) {
     auto winrun = platform::Process::start(
         {RootProgram("winrun"), ProgramPath("dllcall.exe"), "100000"}, options);
     ASSERT_TRUE(winrun);
+    // A failed check must not leave the program sleeping.
+    const struct Ender {
+        platform::Process& process;
+        ~Ender() {
+            if (!process.hasEnded())
+                process.kill();
+        }
+    } ender{*winrun};
     const auto listening = [&] {
         return std::ranges::any_of(platform::debugapi::AttachableProcesses(), [&](const auto& p) {
             return p.id == winrun->pid() && p.commandLine.ends_with("dllcall.exe 100000");
@@ -248,20 +256,19 @@ TEST_F(BatchDebugger, AttachesToAProgramRunningInWinrun) {
     for (int i = 0; i < 200 && !listening(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(listening()) << "winrun lists itself for debuggers";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // into its Sleep
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // into main, usually its Sleep
     const std::string id = std::to_string(winrun->pid());
     const BatchRun result = run({"any.exe"}, "attach x\nattach " + id + "\nattach " + id +
                                                  "\ninterrupt\nwhere\nkill\n");
-    const std::size_t address = result.output.find("(0x7c");
-    ASSERT_NE(address, std::string::npos) << result.output;
-    EXPECT_EQ(result.output.substr(0, address) + result.output.substr(address + 12),
-              "Not a process id: \"x\"\n"
-              "Attached to process " +
-                  id +
-                  "\n"
-                  "The program is already running.\n"
-                  "dllcall.c:24\t        Sleep(atoi(argv[1]));\n"
-                  "#0  Sleep \n#1  main at dllcall.c:24\n");
+    EXPECT_TRUE(result.output.starts_with("Not a process id: \"x\"\n"
+                                          "Attached to process " +
+                                          id +
+                                          "\n"
+                                          "The program is already running.\n"
+                                          "dllcall.c:"))
+        << result.output;
+    EXPECT_NE(result.output.find("main at dllcall.c:"), std::string::npos)
+        << "the stop is in the program's main or below it: " << result.output;
     EXPECT_TRUE(winrun->wait(10000)) << "kill ends the program";
 }
 

@@ -358,6 +358,14 @@ TEST_F(IdeTest, AttachedProgramStopsAtBreak) {
     auto winrun =
         platform::Process::start({std::string(root) + "/bin/winrun", program, "100000"}, options);
     ASSERT_TRUE(winrun);
+    // A failed check must not leave the program sleeping.
+    const struct Ender {
+        platform::Process& process;
+        ~Ender() {
+            if (!process.hasEnded())
+                process.kill();
+        }
+    } ender{*winrun};
     // winrun accepts a debugger once it listens, and is listed from then on.
     const QString entry = QString("%1  %2 100000").arg(winrun->pid()).arg(program.c_str());
     ASSERT_TRUE(QTest::qWaitFor(
@@ -373,7 +381,8 @@ TEST_F(IdeTest, AttachedProgramStopsAtBreak) {
         const auto rows = dialog.list()->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1) << entry.toStdString();
         listed = true;
-        dialog.list()->setCurrentItem(rows[0]);
+        QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, {},
+                          dialog.list()->visualItemRect(rows[0]).center());
         EXPECT_EQ(dialog.idField()->text(), QString::number(winrun->pid()));
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     });
