@@ -25,6 +25,9 @@ DebuggerArea::DebuggerArea(Ide& ide)
     : ide_(ide), debugger_(std::make_unique<IdeDebugger>(ide.editor(), *this)) {
     debugger_->registerCommands(ide_.dispatcher().registry());
     ide_.setDebuggingQuery([this] { return debugger_->debugging(); });
+    QObject::connect(&ide_, &Ide::projectChanged, debugger_.get(),
+                     [this] { debugger_->projectChanged(); });
+    debugger_->projectChanged();
 }
 
 DebuggerArea::~DebuggerArea() {

@@ -85,6 +85,11 @@ public:
     // Whether a debugging run exists (the debugger area answers); empty: never.
     void setDebuggingQuery(std::function<bool()> query);
 
+signals:
+    // The current project changed (opened, closed or renamed).
+    void projectChanged();
+
+public:
     // SearchHost
     std::vector<EditorWindow*> searchWindows() override { return editorWindows(); }
     EditorWindow* activeSearchWindow() override { return activeEditorWindow(); }

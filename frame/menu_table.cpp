@@ -94,6 +94,7 @@ std::vector<MenuItem> buildEditMenu() {
                            item(cmd::Break, "Break"),
                            item(cmd::Restart, "Restart"),
                            item(cmd::StopDebugging, "Stop debugging"),
+                           item(cmd::AttachToProcess, "Attach to process..."),
                            separator(),
                            item(cmd::Breakpoint, "Breakpoint"),
                            item(cmd::EditBreakpoints, "Edit breakpoints"),

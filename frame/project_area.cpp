@@ -128,6 +128,16 @@ bool IdeProjectHost::commandAvailable(int id) const {
     return ide_.dispatcher().registry().ruleAllows(id);
 }
 
+void IdeProjectHost::projectChanged() {
+    QtProjectHost::projectChanged();
+    emit ide_.projectChanged();
+}
+
+void IdeProjectHost::endDebugging() {
+    // Refused (greyed) when nothing runs; returns when the run has ended.
+    ide_.dispatcher().dispatch(cmd::StopDebugging);
+}
+
 ProjectArea::ProjectArea(Ide& ide) : host_(ide), dialogs_(&ide.frame()) {
     setProjectHost(&host_);
     setProjectDialogs(&dialogs_);

@@ -33,6 +33,8 @@ public:
     void runCommand(int id, const std::string& text) override;
     void putFirstRevision(const std::string& file) override;
     bool commandAvailable(int id) const override;
+    void projectChanged() override;
+    void endDebugging() override;
 
 private:
     Ide& ide_;

@@ -35,6 +35,7 @@ inline constexpr int InsertWatch = 3007;
 inline constexpr int DeleteWatch = 3008;
 inline constexpr int EvaluateSymbol = 3009;
 inline constexpr int Watches = 3010;
+inline constexpr int AttachToProcess = 3040;
 inline constexpr int ProgramInfo = 1146;
 
 // File menu.

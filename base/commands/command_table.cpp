@@ -209,6 +209,8 @@ const std::vector<std::uint32_t>& builtInEntries() {
         E(N, cmd::ResourceTest),
         E(N, cmd::ResourceProperties),
         E(N, cmd::ResourceClose),
+        // Debugger, added later
+        E(N, cmd::AttachToProcess),
     };
     return entries;
 }

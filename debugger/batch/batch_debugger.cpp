@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace scrib::dbg {
 
@@ -163,6 +164,10 @@ private:
             remove(rest);
         else if (command == "run" || command == "r")
             start(rest);
+        else if (command == "attach")
+            attach(rest);
+        else if (command == "interrupt")
+            interrupt();
         else if (command == "continue" || command == "c")
             resumeWith([&] { return engine_.go(); });
         else if (command == "step" || command == "s")
@@ -281,6 +286,41 @@ private:
             waitForStop();
     }
 
+    // Attaches and comes back once the program runs under the debugger;
+    // `interrupt` or Ctrl+C during a later command stops it.
+    void attach(const std::string& rest) {
+        if (engine_.active()) {
+            say(std::string(MessageText(Msg::BatchAlreadyRunning)));
+            return;
+        }
+        const std::string text = trimmed(rest);
+        char* end = nullptr;
+        const long id = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || id <= 0 || id > 0x7FFFFFFF) {
+            say(MessageFormat(Msg::BatchBadProcess, text));
+            return;
+        }
+        DebugTarget target;
+        target.attachTo = static_cast<platform::debugapi::ProcessId>(id);
+        target.trapAllExceptions = true;
+        if (!engine_.start(target))
+            return;
+        while (engine_.state() == RunState::Starting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        drain();
+        if (engine_.active())
+            say(MessageFormat(Msg::BatchAttached, static_cast<int>(id)));
+    }
+
+    void interrupt() {
+        if (!engine_.active()) {
+            say(std::string(MessageText(Msg::BatchNotRunning)));
+            return;
+        }
+        if (engine_.breakIn())
+            waitForStop();
+    }
+
     static std::string trimmed(std::string text) {
         text.erase(0, text.find_first_not_of(" \t"));
         text.erase(text.find_last_not_of(" \t") + 1);
@@ -313,8 +353,8 @@ private:
                 return;
         }
         saved_.push_back({nextNumber_++, place->first, line});
-        say(MessageFormat(Msg::BatchBreakpointSet, saved_.back().number,
-                          baseName(place->first), static_cast<int>(line)));
+        say(MessageFormat(Msg::BatchBreakpointSet, saved_.back().number, baseName(place->first),
+                          static_cast<int>(line)));
     }
 
     void remove(const std::string& rest) {
@@ -336,7 +376,8 @@ private:
     void reapply(DebugEngine& engine) {
         bool dropped = false;
         for (auto it = saved_.begin(); it != saved_.end();) {
-            const LineNumber line = engine.toggleBreakpoint(it->file, it->line, ToggleMode::Restore);
+            const LineNumber line =
+                engine.toggleBreakpoint(it->file, it->line, ToggleMode::Restore);
             if (line == 0) {
                 it = saved_.erase(it);
                 dropped = true;

@@ -5,6 +5,8 @@
 //   break FILE:LINE | break LINE   a breakpoint (before or during the run)
 //   delete N                       removes breakpoint N
 //   run [< FILE]                   starts the program (its input from FILE, else none)
+//   attach PID                     debugs a program running in winrun instead (it runs on)
+//   interrupt                      stops a running program where it is
 //   continue, step, next, finish   go on, step in, step over, step out
 //   until LINE                     runs to a line of the current file
 //   where                          the frames, one a line, naming their functions
@@ -12,6 +14,7 @@
 //   kill, quit
 // Each stop prints "FILE:LINE<TAB>text of the line"; the program's own output
 // goes to standard output as it comes. Ctrl+C breaks into a running program.
+// With `attach`, PROGRAM.exe may be any name: the process's own is read.
 #pragma once
 
 #include <iosfwd>

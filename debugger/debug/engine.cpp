@@ -68,6 +68,7 @@ bool DebugEngine::start(const DebugTarget& target) {
         returns_.clear();
         lastStop_.reset();
         codeProtected_ = false;
+        forgetCode();
         state_ = RunState::Starting;
         try {
             thread_ = std::thread(&DebugEngine::threadMain, this, target);

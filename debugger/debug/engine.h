@@ -26,6 +26,7 @@
 #include "debugger/debug/stack_walk.h"
 #include "platform/debugapi/debug_api.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -35,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace scrib::dbg {
@@ -175,6 +177,8 @@ private:
     bool writeByte(std::uint32_t address, std::uint8_t value);
     // Code bytes at an address as the program has them (breakpoints hidden).
     std::vector<std::uint8_t> readCode(std::uint32_t address, std::size_t size) const;
+    // The code read so far no longer holds (a new run, an image loaded or unloaded).
+    void forgetCode();
     bool arm(Breakpoint& breakpoint);
     void disarm(Breakpoint& breakpoint);
     void removeBreakpoint(Breakpoint& breakpoint);
@@ -227,6 +231,14 @@ private:
     bool exited_ = false;
     std::optional<std::uint32_t> exitCode_;
     std::optional<EntryPoint> entry_;
+
+    // Code bytes as the debuggee holds them (the engine's patches included;
+    // writeByte keeps them in step), by aligned block.
+    static constexpr std::uint32_t kCodeBlock = 64;
+    static constexpr std::size_t kMaxCodeBlocks = 256;
+    using CodeBlock = std::array<std::uint8_t, kCodeBlock>;
+    mutable std::mutex codeMutex_;
+    mutable std::unordered_map<std::uint32_t, CodeBlock> code_;
 
     platform::debugapi::Context context_{};
     platform::debugapi::Context exceptionContext_{};

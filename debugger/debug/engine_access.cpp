@@ -1,8 +1,9 @@
 // The engine's reads and writes of the debuggee: registers of the event's
 // thread, memory, and the breakpoints' bytes.
 #include "debugger/debug/engine.h"
-
 #include "debugger/debugger_messages.h"
+
+#include <algorithm>
 
 namespace scrib::dbg {
 
@@ -64,16 +65,48 @@ bool DebugEngine::writeByte(std::uint32_t address, std::uint8_t value) {
         return false;
     }
     api_.virtualProtectEx(process_, address, 1, old, &ignored);
+    std::lock_guard lock(codeMutex_);
+    if (const auto block = code_.find(address & ~(kCodeBlock - 1)); block != code_.end())
+        block->second[address % kCodeBlock] = value;
     return true;
 }
 
+// Each instruction of a step is decoded from code read out of the debuggee;
+// the blocks read are kept, so a line's instructions cost one read.
 std::vector<std::uint8_t> DebugEngine::readCode(std::uint32_t address, std::size_t size) const {
     std::vector<std::uint8_t> bytes(size);
-    // Near the end of a region fewer bytes are there: read what there is.
-    while (!bytes.empty() && !readMemory(address, bytes.data(), bytes.size()))
-        bytes.resize(bytes.size() / 2);
+    std::size_t got = 0;
+    {
+        std::lock_guard lock(codeMutex_);
+        while (got < size) {
+            const std::uint32_t at = address + static_cast<std::uint32_t>(got);
+            const std::uint32_t start = at & ~(kCodeBlock - 1);
+            auto block = code_.find(start);
+            if (block == code_.end()) {
+                // A block lies within one page: near the end of a region, the
+                // bytes before it are what there is.
+                CodeBlock read{};
+                if (!readMemory(start, read.data(), read.size()))
+                    break;
+                if (code_.size() >= kMaxCodeBlocks)
+                    code_.clear();
+                block = code_.emplace(start, read).first;
+            }
+            const std::size_t offset = at - start;
+            const std::size_t count = std::min(size - got, kCodeBlock - offset);
+            std::copy_n(block->second.begin() + static_cast<std::ptrdiff_t>(offset), count,
+                        bytes.begin() + static_cast<std::ptrdiff_t>(got));
+            got += count;
+        }
+    }
+    bytes.resize(got);
     patches_.showOriginal(address, bytes);
     return bytes;
+}
+
+void DebugEngine::forgetCode() {
+    std::lock_guard lock(codeMutex_);
+    code_.clear();
 }
 
 bool DebugEngine::arm(Breakpoint& breakpoint) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <strings.h>
 #include <filesystem>
 
@@ -67,7 +68,10 @@ bool DebugEngine::launch(const DebugTarget& target) {
     processId_ = information.processId;
     mainThread_ = information.thread;
     mainThreadId_ = information.threadId;
-    state_ = RunState::Running;
+    // An attached program's threads are known from its create-process event
+    // on; until then there is nothing Break could stop.
+    if (target.attachTo == 0)
+        state_ = RunState::Running;
     return true;
 }
 
@@ -177,7 +181,11 @@ bool DebugEngine::handleEvent(Lock& lock, DebugEvent& event) {
         });
         return true;
     case DebugEventCode::LoadDll:
+        forgetCode();
         onLoadDll(event);
+        return false;
+    case DebugEventCode::UnloadDll:
+        forgetCode();
         return false;
     default:
         return false;
@@ -326,6 +334,8 @@ bool DebugEngine::onCreateProcess(Lock& lock, DebugEvent& event) {
     mainThreadId_ = event.threadId;
     threads_[mainThreadId_] = mainThread_;
     eventThread_ = mainThread_;
+    if (target_.attachTo != 0)
+        state_ = RunState::Running;
     if (readContext()) {
         stackTop_ = context_.esp;
         // Attached to a running program, ESP is somewhere down its stack: the
@@ -516,10 +526,13 @@ bool DebugEngine::onBreakpoint(Lock& lock, std::uint32_t address) {
     }
     if (flags & kBreakReturn) {
         if (returns_.size() < kMaxCapturedReturns) {
-            const auto displacement = readWord(address - 4);
-            const auto opcode = readCode(address - 5, 1);
+            // A direct call (E8 and its displacement) names the function.
+            const std::vector<std::uint8_t> call = readCode(address - 5, 5);
+            std::uint32_t displacement = 0;
+            if (call.size() == 5)
+                std::memcpy(&displacement, call.data() + 1, 4);
             const std::uint32_t called =
-                displacement && !opcode.empty() && opcode[0] == 0xE8 ? address + *displacement : 0;
+                call.size() == 5 && call[0] == 0xE8 ? address + displacement : 0;
             returns_.push_back({context_.eax, called});
         }
         const Step step = steppingRule(address);

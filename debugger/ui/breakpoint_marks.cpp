@@ -77,8 +77,12 @@ void BreakpointMarks::update() {
 }
 
 void BreakpointMarks::markAll() {
-    for (Document* document : documents_())
+    noted_.clear();
+    for (Document* document : documents_()) {
+        for (TextLine* line = document->firstLine(); line != document->sentinel; line = line->next)
+            line->lineFlags &= static_cast<std::uint8_t>(~kLineBreakpoint);
         mark(*document);
+    }
 }
 
 void BreakpointMarks::readBack(Document& document) {

@@ -48,7 +48,9 @@ public:
 
     // Reads the lines of the noted documents back into the list.
     void update();
-    // Marks the saved breakpoints in every open document (a project was opened).
+    // The list in use is another one (a project was opened or closed): every
+    // open document shows the marks of that list and no others. Edits not yet
+    // read back belonged to the former list and are not carried over.
     void markAll();
 
     // Whether a saved name and a document's name are the same file.

@@ -7,8 +7,11 @@
 #include "base/report.h"
 #include "debugger/debugger_messages.h"
 #include "debugger/eval/frame_values.h"
+#include "debugger/ui/attach_dialog.h"
 #include "debugger/ui/debugger_windows.h"
 #include "debugger/ui/edit_breakpoints_dialog.h"
+#include "editor/language/function_entry.h"
+#include "editor/language/function_list.h"
 #include "editor/text/document.h"
 #include "editor/text/text_line.h"
 #include "platform/debugapi/terminal.h"
@@ -32,9 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// DebuggerFlags: first-chance access violations stop the program.
-constexpr std::int32_t kTrapAllExceptions = 0x1;
-
 bool isFile(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(path, error);
@@ -43,7 +43,7 @@ bool isFile(const fs::path& path) {
 } // namespace
 
 IdeDebugger::IdeDebugger(Editor& editor, DebuggerWindows& windows, QObject* parent)
-    : QObject(parent), windows_(windows), engine_(api_, *this),
+    : QObject(parent), editor_(editor), windows_(windows), engine_(api_, *this),
       marks_(
           editor, [this]() -> std::vector<SavedBreakpoint>& { return savedBreakpoints(); },
           [this] { return windows_.openDocuments(); },
@@ -86,6 +86,9 @@ void IdeDebugger::registerCommands(CommandRegistry& registry) {
     registry.add(
         cmd::Restart, [this](const CommandCall&) { restart(); },
         [this] { return engine_.active() && restartable_; });
+    registry.add(
+        cmd::AttachToProcess, [this](const CommandCall&) { attachCommand(); },
+        [this] { return !engine_.active(); });
     registry.add(cmd::EditBreakpoints, [this](const CommandCall&) { editBreakpoints(); });
     registry.add(
         cmd::Breakpoint, [this](const CommandCall&) { toggleBreakpoint(); },
@@ -123,7 +126,8 @@ bool IdeDebugger::start(const std::string& commandLine) {
     }
     if (target.program.empty())
         return false;
-    target.trapAllExceptions = (state.settings.debuggerFlags & kTrapAllExceptions) != 0;
+    target.trapAllExceptions =
+        (state.settings.debuggerFlags & DebuggerFlags::TrapAllExceptions) != 0;
     // A console program gets a terminal window of its own when the desktop has
     // one (its input and output are the user's there); otherwise it reads nothing.
     const bool console = !commandLine.empty() || !project.isOpen() ||
@@ -142,6 +146,15 @@ bool IdeDebugger::start(const std::string& commandLine) {
     return begin(target);
 }
 
+void IdeDebugger::projectChanged() {
+    const std::string& name = ideState().project.name;
+    if (name == markedProject_)
+        return;
+    markedProject_ = name;
+    marks_.markAll();
+    windows_.repaintEditors();
+}
+
 bool IdeDebugger::attach(platform::debugapi::ProcessId process) {
     if (engine_.active())
         return false;
@@ -151,6 +164,13 @@ bool IdeDebugger::attach(platform::debugapi::ProcessId process) {
     programDirectory_.clear();
     restartable_ = false;
     return begin(target);
+}
+
+void IdeDebugger::attachCommand() {
+    AttachDialog dialog(platform::debugapi::AttachableProcesses(), windows_.dialogParent());
+    if (dialog.exec() != QDialog::Accepted || !dialog.process())
+        return;
+    attach(static_cast<platform::debugapi::ProcessId>(*dialog.process()));
 }
 
 bool IdeDebugger::begin(const dbg::DebugTarget& target) {
@@ -228,18 +248,62 @@ void IdeDebugger::toggleBreakpoint() {
 void IdeDebugger::editBreakpoints() {
     marks_.update();
     const std::vector<SavedBreakpoint> before = savedBreakpoints();
-    EditBreakpointsDialog dialog(before, windows_.dialogParent());
+    // The open C documents offer their functions; the active one comes first
+    // selected, with the function that holds the caret.
+    std::vector<BreakpointModule> modules;
+    int module = -1;
+    int function = -1;
+    Document* active = windows_.activeDocument();
+    const int caret = windows_.caretLine();
+    for (Document* document : windows_.openDocuments()) {
+        if (!document->has(Document::CLanguageText) || !RefreshFunctionList(editor_, *document))
+            continue;
+        BreakpointModule entry{fs::path(document->name).filename().string(), {}};
+        for (const auto& found : document->functionList) {
+            if (document == active && found->firstLineNumber <= caret &&
+                (found->endLineNumber == 0 || caret <= found->endLineNumber))
+                function = static_cast<int>(entry.functions.size());
+            entry.functions.push_back({found->name, document->name, found->firstLineNumber});
+        }
+        if (document == active)
+            module = static_cast<int>(modules.size());
+        modules.push_back(std::move(entry));
+    }
+    EditBreakpointsDialog dialog(before, std::move(modules), module, function,
+                                 windows_.dialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const std::vector<SavedBreakpoint>& kept = dialog.kept();
     for (const SavedBreakpoint& entry : before) {
-        if (std::ranges::find(dialog.kept(), entry) != dialog.kept().end())
+        if (std::ranges::find(kept, entry) != kept.end())
             continue;
         // A toggle of a breakpoint that is there removes it from the program.
         if (engine_.active())
             engine_.toggleBreakpoint(entry.fileName, static_cast<dbg::LineNumber>(entry.line));
         marks_.remove(entry.fileName, entry.line, openDocumentOf(entry.fileName));
     }
+    for (const SavedBreakpoint& entry : kept) {
+        if (std::ranges::find(before, entry) != before.end())
+            continue;
+        addBreakpoint(entry.fileName, entry.line);
+    }
     windows_.repaintEditors();
+}
+
+void IdeDebugger::addBreakpoint(const std::string& file, int line) {
+    if (engine_.active()) {
+        // The program takes it at the nearest line with code, or refuses it.
+        line = static_cast<int>(engine_.toggleBreakpoint(file, static_cast<dbg::LineNumber>(line),
+                                                         dbg::ToggleMode::Restore));
+        if (line == 0) {
+            ReportError(MessageText(Msg::CannotEstablishBreakpoint));
+            return;
+        }
+    }
+    if (Document* document = openDocumentOf(file))
+        marks_.add(*document, line);
+    else
+        savedBreakpoints().push_back({file, line});
 }
 
 // --- The engine's calls -------------------------------------------------------

@@ -47,10 +47,16 @@ public:
     // The saved breakpoints in use: the current project's, or the IDE's own.
     std::vector<SavedBreakpoint>& savedBreakpoints();
 
+    // The current project changed: when it is another project (or none), the
+    // open documents show the breakpoints of the list now in use.
+    void projectChanged();
+
     // Attaches to a program running in winrun, by its process id (the IDE's
     // attach option); exceptions are trapped. False when a run is going or the
     // engine's thread could not start.
     bool attach(platform::debugapi::ProcessId process);
+    // "Attach to process...": asks for the process among winrun's, then attaches.
+    void attachCommand();
 
     // Commands.
     void runOrContinue();
@@ -62,7 +68,8 @@ public:
     void restart();
     void toggleBreakpoint();
     // The Edit breakpoints dialog; the breakpoints erased there are removed
-    // from the list, the editor and the running program.
+    // from the list, the editor and the running program, and those added
+    // there (at a function of an open C document) join them.
     void editBreakpoints();
 
     // EngineHost
@@ -93,6 +100,9 @@ private:
     void showStop(const dbg::StopInfo& stop);
     void clearExecutionLine();
     void reapplySaved(dbg::DebugEngine& engine);
+    // A saved and marked breakpoint; during a run the program's too (at the
+    // nearest line with code; refused with a message when there is none).
+    void addBreakpoint(const std::string& file, int line);
     void showDebuggingTabs();
     void fillEvents();
     void fillStack();
@@ -101,12 +111,14 @@ private:
     bool captureOutput(dbg::DebugTarget& target);
     void readOutput(bool final);
 
+    Editor& editor_;
     DebuggerWindows& windows_;
     platform::debugapi::WinrunDebugApi api_;
     dbg::DebugEngine engine_;
     BreakpointMarks marks_;
     ValueViews values_;
     std::vector<SavedBreakpoint> ownBreakpoints_; // while no project is open
+    std::string markedProject_;                   // whose breakpoints the open documents show
     std::map<std::string, std::string> located_;  // recorded path -> file found
     std::string programDirectory_;
     std::string startCommandLine_;    // what start() was given, for Restart

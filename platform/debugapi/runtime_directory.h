@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform::debugapi {
 
@@ -15,6 +16,16 @@ std::optional<std::string> RuntimeDirectory(std::string& error);
 
 // Where a winrun process listens for debuggers that attach to it.
 std::string AttachSocketPath(const std::string& directory, pid_t process);
+
+// A winrun process of this user that listens for a debugger.
+struct AttachableProcess {
+    pid_t id = 0;
+    std::string commandLine; // winrun's arguments: the program and its own
+};
+
+// The processes whose attach sockets are in the directory and still run, by
+// id. Reads the directory and /proc; empty when the directory is unusable.
+std::vector<AttachableProcess> AttachableProcesses();
 
 // Whether the peer of a connected local socket runs as this user.
 bool PeerIsSameUser(int socket);

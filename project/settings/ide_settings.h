@@ -32,6 +32,12 @@ inline constexpr std::int32_t AllFiles = 0x200;
 inline constexpr std::int32_t OneFunction = 0x800;
 } // namespace PrintFlags
 
+// Bits of IdeSettings::debuggerFlags.
+namespace DebuggerFlags {
+// First-chance exceptions stop the program instead of going to its own handlers.
+inline constexpr std::int32_t TrapAllExceptions = 0x1;
+} // namespace DebuggerFlags
+
 // Bits of IdeSettings::includeFlags.
 namespace IncludeFlags {
 inline constexpr std::int32_t FollowQuoted = 0x1;

@@ -2,10 +2,12 @@
 // commands given and everything printed (the debugger's stops and values and
 // the program's own output, which share standard output).
 #include "base/format.h"
+#include "platform/debugapi/runtime_directory.h"
 #include "platform/process.h"
 #include "tests/debugger/debugger_programs.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <regex>
@@ -385,8 +387,8 @@ TEST_F(BatchDebugger, InterruptBreaksIntoARunningProgram) {
     auto process = start({ProgramPath("dllcall.exe"), "100000"}, "run\ncontinue\nwhere\nkill\n");
     ASSERT_TRUE(process);
     // The program sleeps for a long time; Ctrl+C breaks in wherever it is.
-    for (int i = 0; i < 100 && ReadFile(directory.file("output")).find("dllcall.c:17") ==
-                                   std::string::npos;
+    for (int i = 0;
+         i < 100 && ReadFile(directory.file("output")).find("dllcall.c:17") == std::string::npos;
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -402,6 +404,44 @@ TEST_F(BatchDebugger, InterruptBreaksIntoARunningProgram) {
               "           int argc 2\n"
               "      * char * argv 0x...\n"
               "start\nsorted 1 2 3\n");
+}
+
+TEST_F(BatchDebugger, AttachesToAProgramRunningInWinrun) {
+    platform::ProcessOptions options;
+    options.output = platform::StreamSpec::null();
+    auto winrun = platform::Process::start(
+        {RootProgram("winrun"), ProgramPath("dllcall.exe"), "100000"}, options);
+    ASSERT_TRUE(winrun);
+    // A failed check must not leave the program sleeping.
+    const struct Ender {
+        platform::Process& process;
+        ~Ender() {
+            if (!process.hasEnded())
+                process.kill();
+        }
+    } ender{*winrun};
+    const auto listening = [&] {
+        return std::ranges::any_of(platform::debugapi::AttachableProcesses(), [&](const auto& p) {
+            return p.id == winrun->pid() && p.commandLine.ends_with("dllcall.exe 100000");
+        });
+    };
+    for (int i = 0; i < 200 && !listening(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(listening()) << "winrun lists itself for debuggers";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // into main, usually its Sleep
+    const std::string id = std::to_string(winrun->pid());
+    const BatchRun result = run({"any.exe"}, "attach x\nattach " + id + "\nattach " + id +
+                                                 "\ninterrupt\nwhere\nkill\n");
+    EXPECT_TRUE(result.output.starts_with("Not a process id: \"x\"\n"
+                                          "Attached to process " +
+                                          id +
+                                          "\n"
+                                          "The program is already running.\n"
+                                          "dllcall.c:"))
+        << result.output;
+    EXPECT_NE(result.output.find("main at dllcall.c:"), std::string::npos)
+        << "the stop is in the program's main or below it: " << result.output;
+    EXPECT_TRUE(winrun->wait(10000)) << "kill ends the program";
 }
 
 TEST_F(BatchDebugger, UsageWithoutAProgram) {

@@ -21,7 +21,7 @@ protected:
     BreakpointMarksTest() {
         open(kText, "main.c");
         marks = std::make_unique<BreakpointMarks>(
-            editor, [this]() -> std::vector<SavedBreakpoint>& { return saved; },
+            editor, [this]() -> std::vector<SavedBreakpoint>& { return *inUse; },
             [this] { return std::vector<Document*>{editor.activeDocument()}; },
             [this] { ++changes; });
     }
@@ -37,6 +37,7 @@ protected:
     }
 
     std::vector<SavedBreakpoint> saved;
+    std::vector<SavedBreakpoint>* inUse = &saved; // the list the marks stand for
     std::unique_ptr<BreakpointMarks> marks;
     int changes = 0;
 };
@@ -137,6 +138,27 @@ TEST_F(BreakpointMarksTest, ClosingKeepsTheLinesAndLoadingMarksThem) {
     OpenIntoActiveDocument(editor, path("main.c"));
     EXPECT_EQ(markedLines(), (std::vector<int>{4})) << "a breakpoint past the end is not marked";
     EXPECT_EQ(saved.size(), 3u) << "loading loses none";
+}
+
+// Opening a project while its file is open: the file shows the project's
+// breakpoints at once, and only those.
+TEST_F(BreakpointMarksTest, AnotherListReplacesTheMarksOfOpenDocuments) {
+    marks->toggle(document(), 2);
+    setCaret(1, 0);
+    SplitLine(editor); // an edit of the former list, not yet read back
+    std::vector<SavedBreakpoint> project{{path("main.c"), 5}, {path("other.c"), 1}};
+    inUse = &project;
+    marks->markAll();
+    EXPECT_EQ(markedLines(), (std::vector<int>{5}));
+    marks->update();
+    EXPECT_EQ(project, (std::vector<SavedBreakpoint>{{path("main.c"), 5}, {path("other.c"), 1}}))
+        << "the former list's edit does not reach this one";
+    EXPECT_EQ(saved, (std::vector<SavedBreakpoint>{{path("main.c"), 2}}));
+
+    setCaret(1, 0);
+    SplitLine(editor);
+    marks->update();
+    EXPECT_EQ(project.at(0).line, 6) << "the new marks follow edits";
 }
 
 } // namespace

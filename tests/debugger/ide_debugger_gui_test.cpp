@@ -4,6 +4,7 @@
 // then, with lines inserted above the breakpoint, the next run stops at its
 // moved line. The marks are checked in the window's pixels.
 #include "base/commands/command_ids.h"
+#include "debugger/ui/attach_dialog.h"
 #include "debugger/ui/edit_breakpoints_dialog.h"
 #include "debugger/ui/ide_debugger.h"
 #include "debugger/ui/registers_window.h"
@@ -16,8 +17,10 @@
 #include "frame/output/output_window.h"
 #include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
+#include "platform/debugapi/runtime_directory.h"
 #include "platform/process.h"
 #include "project/build/build_runner.h"
+#include "project/project_lifecycle.h"
 #include "project/settings/settings.h"
 #include "tests/frame/ide_fixture.h"
 #include "tests/support/scoped_environment.h"
@@ -26,7 +29,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -354,6 +359,79 @@ TEST_F(IdeDebuggerTest, RegistersChangedByAStepAreRed) {
 
     ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+// A project opened while one of its files is open marks that file's saved
+// breakpoints at once (dark red), and closing it takes them away.
+TEST_F(IdeDebuggerTest, OpeningTheProjectMarksItsBreakpointsInOpenFiles) {
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, kLoopLine);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(CloseProject());
+    ide->openFileWindow(mainFile());
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 1);
+    QApplication::processEvents();
+    const QColor darkRed(0xC0, 0, 0);
+    EXPECT_EQ(pixelsInRow(kLoopLine, darkRed), 0) << "no project, no breakpoint";
+
+    ASSERT_TRUE(projects->openProject(dir.file("hello/hello.prj")));
+    QApplication::processEvents();
+    EXPECT_TRUE(window().view().document->lineAt(kLoopLine)->lineFlags & kLineBreakpoint);
+    EXPECT_GT(pixelsInRow(kLoopLine, darkRed), 0) << "marked as the project opens";
+
+    // Edits move it as they move any other.
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 2);
+    key(Qt::Key_Home);
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(ideState().project.breakpoints.size(), 1u);
+    EXPECT_EQ(ideState().project.breakpoints[0].line, kLoopLine + 1);
+}
+
+// Edit breakpoints offers the functions of the open C files: Add puts a
+// breakpoint at the chosen function's first line, and F5 stops in it.
+TEST_F(IdeDebuggerTest, EditBreakpointsAddsOneAtAFunction) {
+    const std::string greetFile = dir.file("hello/greet.c");
+    ide->openFileWindow(greetFile);
+    ide->openFileWindow(mainFile());
+    ide->dispatcher().dispatch(cmd::GotoLineNumber, 8);
+    onNextDialog<EditBreakpointsDialog>([&](EditBreakpointsDialog& dialog) {
+        ASSERT_EQ(dialog.modulesBox()->count(), 2);
+        EXPECT_EQ(dialog.modulesBox()->currentText(), "main.c") << "the active file first";
+        ASSERT_NE(dialog.functionsList()->currentItem(), nullptr);
+        EXPECT_EQ(dialog.functionsList()->currentItem()->text(), "main")
+            << "the function that holds the caret";
+        EXPECT_EQ(dialog.placeField()->text(), "main.c 5");
+        dialog.modulesBox()->setCurrentIndex(dialog.modulesBox()->findText("greet.c"));
+        ASSERT_EQ(dialog.functionsList()->count(), 1);
+        EXPECT_FALSE(dialog.addButton()->isEnabled()) << "no function chosen yet";
+        QTest::mouseClick(
+            dialog.functionsList()->viewport(), Qt::LeftButton, {},
+            dialog.functionsList()->visualItemRect(dialog.functionsList()->item(0)).center());
+        EXPECT_EQ(dialog.placeField()->text(), "greet.c 5");
+        QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog.addButton(), Qt::LeftButton); // listed once
+        ASSERT_EQ(dialog.list()->count(), 1);
+        EXPECT_EQ(dialog.list()->item(0)->text(), "{ greet.c 5 }");
+        dialog.accept();
+    });
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::EditBreakpoints));
+    ASSERT_EQ(ideState().project.breakpoints.size(), 1u);
+    EXPECT_EQ(ideState().project.breakpoints[0], (SavedBreakpoint{greetFile, 5}));
+
+    key(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ide->activeEditorWindow() && window().view().document->name == greetFile &&
+                   executionLineIs(caret().first);
+        },
+        kWait))
+        << "the run stops in greet";
+    const int stop = caret().first;
+    EXPECT_GE(stop, 5);
+    EXPECT_LE(stop, 7);
+    EXPECT_EQ(marginColour(stop), kExecutionMarkColour);
+    ASSERT_EQ(ideState().project.breakpoints.size(), 1u);
+    EXPECT_EQ(ideState().project.breakpoints[0].line, stop) << "the saved line follows the program";
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
 }
 
 // `scrib PROGRAM.exe ARGS` starts the debugger on that program: without a
@@ -401,8 +479,9 @@ TEST_F(IdeTest, AProgramNamedOnTheCommandLineStopsAtMain) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
 }
 
-// Attaching to a program that runs in winrun (the IDE's -p option): Break
-// stops it in its loop with the source shown and marked.
+// Attaching to a program that runs in winrun from the Debug menu (the IDE's
+// -p option makes the same call): the dialog lists it, and Break stops it in
+// its loop with the source shown and marked.
 TEST_F(IdeTest, AttachedProgramStopsAtBreak) {
     startIde();
     DebuggerArea area(*ide);
@@ -414,15 +493,39 @@ TEST_F(IdeTest, AttachedProgramStopsAtBreak) {
     auto winrun =
         platform::Process::start({std::string(root) + "/bin/winrun", program, "100000"}, options);
     ASSERT_TRUE(winrun);
-    // winrun accepts a debugger once it listens; an earlier attempt ends at once.
+    // A failed check must not leave the program sleeping.
+    const struct Ender {
+        platform::Process& process;
+        ~Ender() {
+            if (!process.hasEnded())
+                process.kill();
+        }
+    } ender{*winrun};
+    // winrun accepts a debugger once it listens, and is listed from then on.
+    const QString entry = QString("%1  %2 100000").arg(winrun->pid()).arg(program.c_str());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            if (!ide->debugging())
-                area.debugger().attach(static_cast<platform::debugapi::ProcessId>(winrun->pid()));
-            QTest::qWait(100);
-            return area.debugger().engine().state() == dbg::RunState::Running;
+            return std::ranges::any_of(platform::debugapi::AttachableProcesses(),
+                                       [&](const auto& p) { return p.id == winrun->pid(); });
         },
         kWait));
+    bool listed = false;
+    onNextDialog<AttachDialog>([&](AttachDialog& dialog) {
+        dialog.idField()->clear();
+        EXPECT_FALSE(dialog.okButton()->isEnabled()) << "no id, no attach";
+        const auto rows = dialog.list()->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1) << entry.toStdString();
+        listed = true;
+        QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, {},
+                          dialog.list()->visualItemRect(rows[0]).center());
+        EXPECT_EQ(dialog.idField()->text(), QString::number(winrun->pid()));
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(ide->dispatcher().dispatch(cmd::AttachToProcess));
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return area.debugger().engine().state() == dbg::RunState::Running; }, kWait));
+    EXPECT_FALSE(ide->dispatcher().isEnabled(cmd::AttachToProcess)) << "one run at a time";
     QTest::qWait(300);
     ASSERT_TRUE(ide->dispatcher().dispatch(cmd::Break));
     ASSERT_TRUE(QTest::qWaitFor(

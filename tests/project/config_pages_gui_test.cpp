@@ -109,6 +109,58 @@ TEST_F(ConfigPagesTest, ChoosingDllOnAWindowsProject) {
     EXPECT_TRUE(page.optionBox(F::NoUnderscores)->isEnabled());
 }
 
+TEST_F(ConfigPagesTest, DebuggerPageStoresTheProgramItsArgumentsDirectoryAndTrapping) {
+    DebuggerPage page(project, settings, false);
+    page.show();
+    EXPECT_EQ(page.executableField()->text(), "demo.exe")
+        << "a project with a make directory debugs its output";
+    EXPECT_EQ(settings.debuggerExeName, "demo.exe");
+    EXPECT_FALSE(page.trapAllBox()->isChecked());
+    EXPECT_EQ(page.argumentsField()->maxLength(), 255);
+
+    page.argumentsField()->clear();
+    QTest::keyClicks(page.argumentsField(), "ann \"bob cid\"");
+    page.executableField()->setText(QString::fromStdString(WorkFile("mox/other.exe")));
+    Click(page.trapAllBox());
+    struct Case {
+        std::string directory;
+        bool accepted;
+    };
+    testing_support::WriteFile(WorkFile("file"), "");
+    const Case cases[] = {
+        {WorkFile("none"), false},
+        {Work() + ";" + WorkFile("none"), false}, // every part must exist
+        {WorkFile("file"), false},
+        {Work() + ";" + Root(), true},
+        {"", true}, // the program's own directory
+        {Work(), true},
+    };
+    for (const Case& c : cases) {
+        settings.debuggerDir = "before";
+        script.clear();
+        page.directoryField()->setText(QString::fromStdString(c.directory));
+        EXPECT_EQ(page.apply(), c.accepted) << c.directory;
+        if (c.accepted) {
+            EXPECT_EQ(settings.debuggerDir, c.directory);
+        } else {
+            EXPECT_EQ(settings.debuggerDir, "before") << "nothing is stored";
+            EXPECT_EQ(script.errors().size(), 1u) << c.directory;
+        }
+    }
+    EXPECT_EQ(settings.debuggerArguments, "ann \"bob cid\"");
+    EXPECT_EQ(settings.debuggerExeName, WorkFile("mox/other.exe"));
+    EXPECT_EQ(settings.debuggerFlags & DebuggerFlags::TrapAllExceptions,
+              DebuggerFlags::TrapAllExceptions);
+    EXPECT_FALSE(project.settingsChanged) << "only a new project's sheet changes the project";
+
+    DebuggerPage again(project, settings, true);
+    EXPECT_TRUE(again.trapAllBox()->isChecked());
+    Click(again.trapAllBox());
+    ASSERT_TRUE(again.apply());
+    EXPECT_EQ(settings.debuggerFlags & DebuggerFlags::TrapAllExceptions, 0);
+    EXPECT_TRUE(project.settingsChanged);
+}
+
 TEST_F(ConfigPagesTest, NewProjectIsOfferedTheConsoleLibraryWhenTheRootHasIt) {
     {
         LinkerPage page(project, settings, true);

@@ -36,7 +36,7 @@ ConfigurationSheet::forNewProject(Project& project, IdeSettings& settings, QWidg
         new ConfigurationSheet(qtText(Msg::CompilerSystemConfiguration), parent));
     sheet->addPage(new CompilerPage(project, true), tr("Compiler"));
     sheet->addPage(new LinkerPage(project, settings, true), tr("Linker settings"));
-    sheet->addPage(new DebuggerPage(settings), tr("Debugger settings"));
+    sheet->addPage(new DebuggerPage(project, settings, true), tr("Debugger settings"));
     return sheet;
 }
 
@@ -46,7 +46,7 @@ ConfigurationSheet::forIde(Project& project, IdeSettings& settings, QWidget* par
         new ConfigurationSheet(qtText(Msg::ScribConfigurationTitle), parent));
     if (project.isOpen())
         sheet->addPage(new CompilerPage(project, false), tr("Compiler"));
-    sheet->addPage(new DebuggerPage(settings), tr("Debugger"));
+    sheet->addPage(new DebuggerPage(project, settings, false), tr("Debugger"));
     if (project.isOpen())
         sheet->addPage(new LinkerPage(project, settings, false),
                        project.compilerFlags & CompilerFlags::StaticLibrary ? tr("Librarian")
