@@ -359,6 +359,8 @@ TEST_F(IdeDebuggerTest, RegistersChangedByAStepAreRed) {
 
     ASSERT_TRUE(ide->dispatcher().dispatch(cmd::StopDebugging));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ide->debugging(); }, kWait));
+}
+
 // A project opened while one of its files is open marks that file's saved
 // breakpoints at once (dark red), and closing it takes them away.
 TEST_F(IdeDebuggerTest, OpeningTheProjectMarksItsBreakpointsInOpenFiles) {
