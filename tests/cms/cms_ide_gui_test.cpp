@@ -5,6 +5,8 @@
 #include "base/commands/command_ids.h"
 #include "cms/archive_reader.h"
 #include "cms/user_name.h"
+#include "editor/text/document.h"
+#include "editor/window/editor_window.h"
 #include "frame/output/output_window.h"
 #include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 namespace scrib::testing {
@@ -262,6 +265,34 @@ TEST_F(CmsIdeTest, EraseDeletesTheChosenRevisions) {
     EXPECT_EQ(left.deltas().size(), 2u);
     EXPECT_EQ(left.findDelta("1.2"), nullptr);
     EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
+}
+
+// Search > ID... puts the identification line above the text, replaces it the
+// next time instead of adding a second one, and each step undoes as one.
+TEST_F(CmsIdeTest, IdLineIsInsertedAtTheTopThenReplaced) {
+    start(file("FOO.C", "int a;\r\nint b;\r\n"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Right);
+    run(cmd::IdLine);
+    const std::string prefix = "static char *_CMSID = \"$CmsFile: FOO $ $Date: ";
+    const std::string inserted = text();
+    ASSERT_TRUE(inserted.starts_with(prefix)) << inserted;
+    const std::string first = inserted.substr(0, inserted.find('\n'));
+    EXPECT_TRUE(first.ends_with(" $\";")) << first;
+    EXPECT_EQ(inserted.substr(first.size()), "\nint a;\nint b;");
+    EXPECT_EQ(caret(), std::make_pair(3, 1)) << "the caret stays on its text";
+    EXPECT_TRUE(window().view().document->has(Document::HasCmsId));
+
+    run(cmd::IdLine);
+    const std::string replaced = text();
+    EXPECT_TRUE(replaced.starts_with(prefix)) << replaced;
+    EXPECT_EQ(std::count(replaced.begin(), replaced.end(), '\n'), 2) << replaced;
+    EXPECT_EQ(caret(), std::make_pair(3, 1));
+
+    run(cmd::Undo);
+    EXPECT_EQ(text(), inserted);
+    run(cmd::Undo);
+    EXPECT_EQ(text(), "int a;\nint b;");
 }
 
 } // namespace
