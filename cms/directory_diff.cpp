@@ -33,6 +33,7 @@ void collect(const DirectoryDiffRequest& request, const std::string& root, bool 
     std::error_code error;
     if (!fs::is_directory(root, error))
         Fail(Msg::CmsFileNotFound, root);
+    const std::size_t prefix = (fs::path(root) / "").native().size();
     const auto take = [&](const fs::directory_entry& entry) {
         std::error_code status;
         if (!entry.is_regular_file(status))
@@ -40,7 +41,8 @@ void collect(const DirectoryDiffRequest& request, const std::string& root, bool 
         const std::string name = entry.path().filename().string();
         if (!request.pattern.empty() && ::fnmatch(request.pattern.c_str(), name.c_str(), 0) != 0)
             return;
-        FoundFile& found = files[entry.path().lexically_relative(root).generic_string()];
+        // Below `prefix`: the iterator's paths all begin with it.
+        FoundFile& found = files[entry.path().native().substr(prefix)];
         (first ? found.inFirst : found.inSecond) = true;
         (first ? found.firstSize : found.secondSize) = entry.file_size(status);
     };
