@@ -93,23 +93,27 @@ ssize_t readBlock(int fd, char* buffer, std::size_t size) {
     return static_cast<ssize_t>(done);
 }
 
-FileComparison compareBytes(const std::string& a, const std::string& b) {
+// Two files of `size` bytes each (as listed): one read per block and file.
+FileComparison compareBytes(const std::string& a, const std::string& b, std::uintmax_t size) {
     FileDescriptor first(a), second(b);
     if (first.get() < 0 || second.get() < 0)
         return FileComparison::Unreadable;
     constexpr std::size_t kBlock = 64 * 1024;
     static thread_local std::array<char, kBlock> left, right;
-    for (;;) {
-        const ssize_t gotLeft = readBlock(first.get(), left.data(), kBlock);
-        const ssize_t gotRight = readBlock(second.get(), right.data(), kBlock);
+    for (std::uintmax_t remaining = size; remaining > 0;) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, remaining));
+        const ssize_t gotLeft = readBlock(first.get(), left.data(), want);
+        const ssize_t gotRight = readBlock(second.get(), right.data(), want);
         if (gotLeft < 0 || gotRight < 0)
             return FileComparison::Unreadable;
-        if (gotLeft != gotRight ||
-            std::memcmp(left.data(), right.data(), static_cast<std::size_t>(gotLeft)) != 0)
+        // A file that shrank since it was listed differs.
+        if (gotLeft != gotRight || static_cast<std::size_t>(gotLeft) != want ||
+            std::memcmp(left.data(), right.data(), want) != 0)
             return FileComparison::Different;
-        if (gotLeft == 0)
-            return FileComparison::Identical;
+        remaining -= want;
     }
+    return FileComparison::Identical;
 }
 
 FileComparison compareLines(const std::string& a, const std::string& b, unsigned options) {
@@ -141,7 +145,7 @@ std::vector<ComparedFile> CompareDirectories(const DirectoryDiffRequest& request
             const std::string b = (fs::path(request.second) / path).string();
             // Files of different sizes differ without being read.
             file.result = found.firstSize != found.secondSize ? FileComparison::Different
-                                                              : compareBytes(a, b);
+                                                              : compareBytes(a, b, found.firstSize);
             if (file.result == FileComparison::Different && lineOptions)
                 file.result = compareLines(a, b, lineOptions);
         }
