@@ -38,7 +38,28 @@ std::vector<std::string> releasesHolding(const std::string& module) {
     return names;
 }
 
+// The longest description the dialog keeps.
+constexpr int kDescriptionLimit = 32759;
+
 } // namespace
+
+DescriptionDialog::DescriptionDialog(const std::string& module, const std::string& text,
+                                     QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(qtText(Msg::CmsJournalDescriptionLabel));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(qtText(MessageFormat(Msg::CmsModuleNameLabel, module))));
+    text_ = new QPlainTextEdit(qtText(text));
+    layout->addWidget(text_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+std::string DescriptionDialog::text() const {
+    return ansiText(text_->toPlainText().left(kDescriptionLimit));
+}
 
 JournalDialog::JournalDialog(std::string module, QWidget* parent)
     : QDialog(parent), module_(std::move(module)) {
@@ -77,11 +98,14 @@ JournalDialog::JournalDialog(std::string module, QWidget* parent)
         distributions_->addItem(qtText(name));
     layout->addWidget(distributions_);
     auto* buttons = new QDialogButtonBox;
+    editDescription_ = buttons->addButton(qtText(Msg::CmsJournalEditDescriptionButton),
+                                          QDialogButtonBox::ActionRole);
     modify_ = buttons->addButton(qtText(Msg::CmsJournalModifyButton), QDialogButtonBox::ActionRole);
     buttons->addButton(qtText(Msg::CmsCloseButton), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(modify_, &QPushButton::clicked, this, &JournalDialog::modifyAccess);
+    connect(editDescription_, &QPushButton::clicked, this, &JournalDialog::editDescription);
 }
 
 bool JournalDialog::load() {
@@ -115,6 +139,25 @@ void JournalDialog::showArchive(const cms::Archive& archive) {
     for (const std::string& user : accessNames_)
         access_->addItem(qtText(user));
     description_->setPlainText(qtText(archive.description));
+}
+
+void JournalDialog::editDescription() {
+    DescriptionDialog dialog(module_, ansiText(description_->toPlainText()), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    editedDescription_ = dialog.text();
+    description_->setPlainText(qtText(*editedDescription_));
+}
+
+void JournalDialog::reject() {
+    if (editedDescription_) {
+        cms::AdminRequest request;
+        request.action = cms::AdminAction::SetDescription;
+        request.text = *editedDescription_;
+        request.quiet = true;
+        AdministerProjectFile(FullPath(module_), request);
+    }
+    QDialog::reject();
 }
 
 void JournalDialog::modifyAccess() {

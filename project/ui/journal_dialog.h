@@ -1,12 +1,15 @@
 // "Code Management System: Journal": the header of one archive (head, default
 // revision, names, locks, access list, number of revisions, description) and the
 // project's releases that hold the module. "Modify..." changes the access list
-// through "Change access rights" and shows the archive as it is afterwards.
+// through "Change access rights" and shows the archive as it is afterwards;
+// "Edit desc." edits the description, which replaces the archive's when the
+// journal is closed.
 #pragma once
 
 #include "cms/archive.h"
 
 #include <QDialog>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -15,6 +18,19 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace scrib {
+
+// "Description": the module's name and its description, edited.
+class DescriptionDialog : public QDialog {
+    Q_OBJECT
+public:
+    DescriptionDialog(const std::string& module, const std::string& text,
+                      QWidget* parent = nullptr);
+    std::string text() const;
+    QPlainTextEdit* textField() const { return text_; }
+
+private:
+    QPlainTextEdit* text_ = nullptr;
+};
 
 class JournalDialog : public QDialog {
     Q_OBJECT
@@ -35,10 +51,15 @@ public:
     QListWidget* distributionsList() const { return distributions_; }
     QPlainTextEdit* descriptionField() const { return description_; }
     QPushButton* modifyButton() const { return modify_; }
+    QPushButton* editDescriptionButton() const { return editDescription_; }
+
+    // "&Close": an edited description is stored first.
+    void reject() override;
 
 private:
     void showArchive(const cms::Archive& archive);
     void modifyAccess();
+    void editDescription();
 
     std::string module_;
     std::string archivePath_;
@@ -53,6 +74,8 @@ private:
     QListWidget* distributions_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
     QPushButton* modify_ = nullptr;
+    QPushButton* editDescription_ = nullptr;
+    std::optional<std::string> editedDescription_;
 };
 
 } // namespace scrib

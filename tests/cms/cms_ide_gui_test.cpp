@@ -398,9 +398,23 @@ TEST_F(CmsIdeTest, JournalShowsTheArchiveAndChangesItsAccessList) {
         ASSERT_EQ(access->count(), 2) << "shown as the archive has it now";
         EXPECT_EQ(access->item(0)->text(), user);
         EXPECT_EQ(access->item(1)->text(), "ANNE");
-        dialog.reject();
+        QTest::mouseClick(dialog.editDescriptionButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.descriptionField()->toPlainText(), "the whole module");
+        QPushButton* close = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == "&Close")
+                close = button;
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+    });
+    onNextDialog<DescriptionDialog>([](DescriptionDialog& dialog) {
+        dialog.textField()->selectAll();
+        QTest::keyClicks(dialog.textField(), "the whole module");
+        dialog.accept();
     });
     run(cmd::CmsRevisions);
+    EXPECT_EQ(cms::ReadArchiveFile(archive()).description, "the whole module\n")
+        << "stored when the journal is closed";
     EXPECT_EQ(cms::ReadArchiveFile(archive()).accessList,
               (std::vector<std::string>{cms::SystemUserName(), "ANNE"}));
     EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
