@@ -18,6 +18,10 @@ std::string SystemUserName() {
         if (const char* value = std::getenv(variable))
             name = value;
     }
+    return NormalisedUserName(std::move(name));
+}
+
+std::string NormalisedUserName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (name.size() > kUserNameLimit)

@@ -8,8 +8,10 @@ namespace scrib::cms {
 inline constexpr std::size_t kUserNameLimit = 49;
 
 // The system's name for the user running the program (the password database,
-// else LOGNAME or USER), upper-cased as CMS user lists are, and cut to 49
-// characters; empty when the system knows none.
+// else LOGNAME or USER), normalised; empty when the system knows none.
 std::string SystemUserName();
+
+// A name as CMS user lists hold it: upper-cased and cut to 49 characters.
+std::string NormalisedUserName(std::string name);
 
 } // namespace scrib::cms

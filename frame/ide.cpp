@@ -89,9 +89,9 @@ Ide::Ide(IdeOptions options) : options_(std::move(options)) {
         return base == "untitled" ? DocumentState::Untitled : DocumentState::Open;
     });
     dispatcher_.setUndoRecorder([this](const CommandCall& call) {
-        // Undo takes records away, and Cut and Paste record what they change themselves.
+        // Undo takes records away; Cut, Paste and ID... record what they change themselves.
         if (!activeEditorWindow() || call.id == cmd::Undo || call.id == cmd::Cut ||
-            call.id == cmd::Paste)
+            call.id == cmd::Paste || call.id == cmd::IdLine)
             return;
         RecordPosition(editor_);
         RecordAction(editor_, UndoKind::Command, static_cast<std::uint32_t>(call.id));

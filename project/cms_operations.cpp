@@ -1,11 +1,15 @@
 #include "project/cms_operations.h"
 
+#include "base/messages.h"
+#include "cms/cms_messages.h"
 #include "cms/user_name.h"
+#include "platform/ui_services.h"
 #include "project/project.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace scrib {
 
@@ -41,12 +45,34 @@ cms::CmsContext ProjectCmsContext() {
     cms::CmsContext context;
     context.directory =
         project.cmsDirectory.empty() ? JoinPath(CurrentDirectory(), "CMS") : project.cmsDirectory;
-    context.user = project.isOpen() ? ReadCmsUserName() : std::string();
-    if (context.user.empty())
-        context.user = cms::SystemUserName();
+    // Without a project the defaults of a new project's CMS hold: ask for a name.
+    const bool mayAsk = !project.isOpen() || (project.cmsOptions.lockOptions & CmsOptions::LockUse);
+    const std::string configured = project.isOpen() ? ReadCmsUserName() : std::string();
+    const std::string system = cms::SystemUserName();
+    context.user = ResolveCmsUserName(configured, system, mayAsk);
+    // A typed name is the project's from now on (and saved with it).
+    if (project.isOpen() && configured.empty() && system.empty())
+        ideState().cmsUserName = context.user;
     context.readOnlyArchives = project.cmsOptions.fileOptions & CmsOptions::FileReadOnlyArchives;
     context.getOverwrites = project.cmsOptions.getOptions & CmsOptions::GetOverwrite;
     return context;
+}
+
+std::string ResolveCmsUserName(const std::string& configured, const std::string& system,
+                               bool mayAsk) {
+    if (!configured.empty())
+        return configured;
+    if (!system.empty() || !mayAsk)
+        return system;
+    const std::optional<std::string> typed = platform::ui().promptText(
+        MessageText(Msg::CmsLoginTitle), MessageText(Msg::CmsLoginPrompt), "");
+    if (!typed)
+        return {};
+    const std::size_t start = typed->find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = typed->find_first_of(" \t", start);
+    return cms::NormalisedUserName(typed->substr(start, end - start));
 }
 
 unsigned DefaultPutFlags() {

@@ -16,9 +16,15 @@
 namespace scrib {
 
 // The current project's CMS directory (without a project: "CMS" in the current
-// directory), its user name (the project's, else the system's login name) and
-// its option words.
+// directory), its user name (ResolveCmsUserName; a name the user typed is kept
+// for the project) and its option words.
 cms::CmsContext ProjectCmsContext();
+
+// The CMS user: `configured` (the project's), else `system` (the login name);
+// when both are empty and `mayAsk`, the first word typed in the box "CMS login"
+// / "Your name?", normalised. Empty when none is known.
+std::string ResolveCmsUserName(const std::string& configured, const std::string& system,
+                               bool mayAsk);
 
 // The request flags the project's options give the dialogs' boxes at first.
 unsigned DefaultPutFlags();

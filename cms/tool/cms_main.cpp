@@ -6,6 +6,7 @@
 #include "cms/cms_error.h"
 #include "cms/cms_messages.h"
 #include "cms/diff_engine.h"
+#include "cms/directory_diff.h"
 #include "cms/patch_script.h"
 #include "cms/rcs_file.h"
 #include "cms/revision_text.h"
@@ -36,6 +37,43 @@ bool refuseExisting(const std::string& path) {
     return true;
 }
 
+// Two directory trees, one line per file; exit 1 when any file differs or
+// stands on one side only.
+int diffDirectories(const std::string& first, const std::string& second, unsigned options) {
+    DirectoryDiffRequest request;
+    request.first = first;
+    request.second = second;
+    request.options = options;
+    const std::vector<ComparedFile> files = CompareDirectories(request);
+    std::string out;
+    bool unreadable = false;
+    for (const ComparedFile& file : files) {
+        switch (file.result) {
+        case FileComparison::Identical:
+            out += MessageFormat(Msg::CmsToolFileIdentical, file.path);
+            break;
+        case FileComparison::Different:
+            out += MessageFormat(Msg::CmsToolFileDifferent, file.path);
+            break;
+        case FileComparison::OnlyInFirst:
+            out += MessageFormat(Msg::CmsToolFileOnlyIn, file.path, first);
+            break;
+        case FileComparison::OnlyInSecond:
+            out += MessageFormat(Msg::CmsToolFileOnlyIn, file.path, second);
+            break;
+        case FileComparison::Unreadable:
+            out += MessageFormat(Msg::CmsToolFileUnreadable, file.path);
+            unreadable = true;
+            break;
+        }
+        out += '\n';
+    }
+    writeOut(out);
+    if (unreadable)
+        return kTrouble;
+    return AnyDifference(files) ? kDifferent : kSuccess;
+}
+
 int diffCommand(std::span<char*> args) {
     static constexpr std::string_view flags[] = {"-b", "-i", "--patch"};
     const std::optional<Arguments> arguments = ParseArguments(args, flags, {});
@@ -46,6 +84,18 @@ int diffCommand(std::span<char*> args) {
         options |= kDiffIgnoreWhiteSpace;
     if (arguments->options.count("-i"))
         options |= kDiffIgnoreCase;
+    const std::string& first = arguments->files[0];
+    const std::string& second = arguments->files[1];
+    std::error_code error;
+    const bool firstIsDirectory = std::filesystem::is_directory(first, error);
+    const bool secondIsDirectory = std::filesystem::is_directory(second, error);
+    if (firstIsDirectory && secondIsDirectory)
+        return diffDirectories(first, second, options);
+    if (firstIsDirectory || secondIsDirectory) {
+        Complain(firstIsDirectory ? MessageFormat(Msg::CmsDirectoryAndFile, first, second)
+                                  : MessageFormat(Msg::CmsDirectoryAndFile, second, first));
+        return kTrouble;
+    }
     if (arguments->options.count("--patch"))
         options |= kDiffPatchScript;
     std::optional<TextLines> texts[2];

@@ -4,12 +4,12 @@
 #include "base/report.h"
 #include "editor/editor_messages.h"
 #include "editor/text/balance_check.h"
+#include "editor/text/cms_id_line.h"
 #include "editor/text/document_list.h"
 #include "editor/text/document_load.h"
 #include "editor/text/editor.h"
 
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -19,8 +19,6 @@ namespace scrib {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kCmsIdPrefix = "static char *_CMSID = ";
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -88,17 +86,10 @@ std::optional<std::string> balanceProblem(const Editor& editor, const Document& 
     return std::nullopt;
 }
 
-TextLine* findCmsIdLine(Document& document) {
-    for (TextLine* line = document.firstLine(); line != document.sentinel; line = line->next)
-        if (line->length > 20 && line->view().starts_with(kCmsIdPrefix))
-            return line;
-    return nullptr;
-}
-
 // Writes the current date between the ':' after "$D" and the next '$', blank-padded
 // and never past the '$': the line keeps its length.
 void stampCmsIdLine(Editor& editor, Document& document) {
-    TextLine* line = findCmsIdLine(document);
+    TextLine* line = FindCmsIdLine(document).line;
     if (!line)
         return;
     document.set(Document::HasCmsId);
@@ -110,11 +101,7 @@ void stampCmsIdLine(Editor& editor, Document& document) {
     std::size_t end = text.find('$', colon);
     if (end == std::string_view::npos)
         end = text.size();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const std::string date = Format("%d.%d.%d.%d.%d.%d", local.tm_year + 1900, local.tm_mon + 1,
-                                    local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    const std::string date = CmsIdDate();
     char* field = line->text() + colon + 1;
     const std::size_t room = end - colon - 1;
     for (std::size_t i = 0; i < room; ++i)

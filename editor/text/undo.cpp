@@ -79,6 +79,7 @@ void undoCommand(Editor& editor, const UndoRecord& record) {
         break;
     case cmd::Paste:
     case cmd::InsertTemplate:
+    case cmd::IdLine:
         removeAt(editor, positionOf(record), static_cast<int>(record.lParam));
         break;
     case cmd::Completion:

@@ -9,6 +9,7 @@
 #include "editor/text/brace_blocks.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/clipboard_commands.h"
+#include "editor/text/cms_id_line.h"
 #include "editor/text/document_load.h"
 #include "editor/text/editor.h"
 #include "editor/text/goto_matching.h"
@@ -196,6 +197,8 @@ void RegisterEditorCommands(CommandRegistry& registry, Editor& editor,
                  on([&editor](EditView&, const CommandCall&) { SpacesToTabs(editor); }));
     registry.add(cmd::TabsToSpaces,
                  on([&editor](EditView&, const CommandCall&) { TabsToSpaces(editor); }));
+    registry.add(cmd::IdLine,
+                 on([&editor](EditView&, const CommandCall&) { InsertCmsIdLine(editor); }));
     registry.add(cmd::CopyToFile,
                  on([&editor](EditView&, const CommandCall&) { CopyToFileCommand(editor); }));
     registry.add(cmd::InsertFile,

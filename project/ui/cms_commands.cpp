@@ -6,10 +6,13 @@
 #include "project/project_host.h"
 #include "project/project_paths.h"
 #include "project/settings/settings.h"
+#include "project/ui/choose_module_dialog.h"
 #include "project/ui/cms_dialogs.h"
+#include "project/ui/journal_dialog.h"
 
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 namespace scrib {
 
@@ -39,8 +42,11 @@ void putCommand(QWidget* window) {
 }
 
 void getCommand(QWidget* window) {
+    const std::optional<std::string> module = ChooseModule(window);
+    if (!module)
+        return;
     const cms::CmsContext context = ProjectCmsContext();
-    GetDialog dialog(ideState().project.files, activeFile(), context.directory, DefaultGetFlags(),
+    GetDialog dialog(ideState().project.files, *module, context.directory, DefaultGetFlags(),
                      window);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -61,8 +67,11 @@ void getCommand(QWidget* window) {
 void administerChosen(
     QWidget* window, RevisionChooserDialog::Purpose purpose,
     const std::function<void(const RevisionChooserDialog&, cms::AdminRequest&)>& fill) {
-    RevisionChooserDialog dialog(ideState().project.files, activeFile(),
-                                 ProjectCmsContext().directory, purpose, window);
+    const std::optional<std::string> module = ChooseModule(window);
+    if (!module)
+        return;
+    RevisionChooserDialog dialog(ideState().project.files, *module, ProjectCmsContext().directory,
+                                 purpose, window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     cms::AdminRequest request;
@@ -98,6 +107,16 @@ void eraseCommand(QWidget* window) {
                      });
 }
 
+// "Revi&sions...": the journal of the chosen module.
+void revisionsCommand(QWidget* window) {
+    const std::optional<std::string> module = ChooseModule(window);
+    if (!module)
+        return;
+    JournalDialog dialog(*module, window);
+    if (dialog.load())
+        dialog.exec();
+}
+
 } // namespace
 
 void RegisterCmsCommands(CommandRegistry& registry, QWidget* mainWindow) {
@@ -107,6 +126,7 @@ void RegisterCmsCommands(CommandRegistry& registry, QWidget* mainWindow) {
     registry.add(cmd::CmsChangeLocks, [window](const CommandCall&) { changeLocksCommand(window); });
     registry.add(cmd::CmsDefaults, [window](const CommandCall&) { defaultsCommand(window); });
     registry.add(cmd::CmsErase, [window](const CommandCall&) { eraseCommand(window); });
+    registry.add(cmd::CmsRevisions, [window](const CommandCall&) { revisionsCommand(window); });
 }
 
 } // namespace scrib

@@ -3,14 +3,23 @@
 // is replaced, the lock shown in the list of revisions, the ID line stamped on
 // save, and the editor window following the file on disk.
 #include "base/commands/command_ids.h"
+#include "cms/admin.h"
 #include "cms/archive_reader.h"
 #include "cms/user_name.h"
+#include "editor/text/document.h"
+#include "editor/window/editor_window.h"
 #include "frame/output/output_window.h"
 #include "frame/project_area.h"
 #include "frame/ui/main_frame.h"
 #include "frame/ui/menu_bar.h"
+#include "project/cms_operations.h"
+#include "project/project.h"
 #include "project/project_host.h"
+#include "project/settings/settings.h"
+#include "project/ui/access_rights_dialog.h"
+#include "project/ui/choose_module_dialog.h"
 #include "project/ui/cms_dialogs.h"
+#include "project/ui/journal_dialog.h"
 #include "tests/frame/ide_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,12 +27,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace scrib::testing {
 namespace {
@@ -32,9 +44,35 @@ using testing_support::ReadFile;
 
 class CmsIdeTest : public IdeTest {
 protected:
+    // The IDE on `file`, in the project DEMO that holds it; the user ANNE is a
+    // second CMS user of the project.
     void start(const std::string& file) {
         startIde({file});
         area_ = std::make_unique<ProjectArea>(*ide);
+        Project& project = ideState().project;
+        project.name = "DEMO";
+        project.sourcesDir = dir.path().string();
+        project.files = {"FOO.C", "BAR.C"};
+        project.users = {cms::SystemUserName(), "ANNE"};
+        project.cmsDirectory = dir.file("CMS");
+        project.cmsOptions.putOptions = CmsOptions::PutKeepSource;
+        project.cmsOptions.lockOptions = CmsOptions::LockUse;
+        // The project's key, as a project made in the IDE has it.
+        const bool saving = std::exchange(ideState().savingEnabled, true);
+        ASSERT_EQ(SaveProjectData(kProjectFilesPart), 1);
+        ideState().savingEnabled = saving;
+    }
+
+    // The next "Open a CMS file" takes `module` from the project's list.
+    void chooseModule(const QString& module) {
+        onNextDialog<ChooseModuleDialog>([module](ChooseModuleDialog& dialog) {
+            QListWidget* list = dialog.filesList();
+            const auto items = list->findItems(module, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(items.front()).center());
+            QTest::mouseClick(dialog.openButton(), Qt::LeftButton);
+        });
     }
 
     void run(int command) {
@@ -104,6 +142,7 @@ TEST_F(CmsIdeTest, PutEditPutThenGetTheFirstRevisionBack) {
 
     // Get 1.1 back, chosen in the list, after the question about the file.
     ui.answerYes(); // "... exists already. Erase it?"
+    chooseModule("FOO.C");
     onNextDialog<GetDialog>([](GetDialog& dialog) {
         QListWidget* list = dialog.revisionsList();
         ASSERT_EQ(list->count(), 2);
@@ -124,6 +163,7 @@ TEST_F(CmsIdeTest, PutEditPutThenGetTheFirstRevisionBack) {
         << messages().join('\n').toStdString();
 
     // The lock is shown the next time the revisions are listed.
+    chooseModule("FOO.C");
     onNextDialog<GetDialog>([](GetDialog& dialog) {
         QListWidget* list = dialog.revisionsList();
         ASSERT_EQ(list->count(), 2);
@@ -164,6 +204,7 @@ TEST_F(CmsIdeTest, RefusalsChangeNothing) {
 
     file("FOO.C", "int changed;\r\n");
     ui.answerNo();
+    chooseModule("FOO.C");
     onNextDialog<GetDialog>([](GetDialog& dialog) {
         dialog.moduleField()->setCurrentText("");
         dialog.accept();
@@ -207,6 +248,7 @@ TEST_F(CmsIdeTest, ChangeLocksAndDefaultsActOnTheChosenRevision) {
     ASSERT_TRUE(std::filesystem::exists(archive()));
 
     const auto choose = [this](int command, const QString& revision) {
+        chooseModule("FOO.C");
         onNextDialog<RevisionChooserDialog>([revision](RevisionChooserDialog& dialog) {
             dialog.accept();
             EXPECT_TRUE(dialog.isVisible()) << "OK needs a chosen revision";
@@ -244,6 +286,7 @@ TEST_F(CmsIdeTest, EraseDeletesTheChosenRevisions) {
     put("the third", false);
 
     const auto erase = [this](std::vector<int> rows) {
+        chooseModule("FOO.C");
         onNextDialog<RevisionChooserDialog>([rows](RevisionChooserDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "CMS: Delete revisions");
             ASSERT_EQ(dialog.revisionsList()->count(), 3);
@@ -262,6 +305,147 @@ TEST_F(CmsIdeTest, EraseDeletesTheChosenRevisions) {
     EXPECT_EQ(left.deltas().size(), 2u);
     EXPECT_EQ(left.findDelta("1.2"), nullptr);
     EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
+}
+
+// "Open a CMS file" comes first: a typed name selects its entry, a name outside
+// the project or no name is refused, and the choice is offered again next time.
+TEST_F(CmsIdeTest, OpenACmsFileChoosesAProjectFile) {
+    const std::string working = file("FOO.C", "int first;\r\n");
+    start(working);
+    ui.answerYes();
+    put("the first", false);
+
+    onNextDialog<ChooseModuleDialog>([](ChooseModuleDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Open a CMS file");
+        EXPECT_EQ(dialog.filesList()->count(), 2);
+        EXPECT_FALSE(dialog.openButton()->isEnabled()) << "nothing chosen before";
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClicks(dialog.fileField(), "NOT.C");
+        EXPECT_TRUE(dialog.openButton()->isEnabled());
+        QTest::mouseClick(dialog.openButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << "not a project file";
+        dialog.fileField()->clear();
+        QTest::keyClicks(dialog.fileField(), "FOO.C");
+        ASSERT_NE(dialog.filesList()->currentItem(), nullptr);
+        EXPECT_EQ(dialog.filesList()->currentItem()->text(), "FOO.C");
+        QTest::mouseClick(dialog.openButton(), Qt::LeftButton);
+    });
+    bool shown = false;
+    onNextDialog<RevisionChooserDialog>([&shown](RevisionChooserDialog& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.moduleField()->currentText(), "FOO.C");
+        EXPECT_EQ(dialog.revisionsList()->count(), 1);
+        dialog.reject();
+    });
+    run(cmd::CmsChangeLocks);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ui.errors(),
+              (std::vector<std::string>{"No files selected", "File NOT.C is not in the project"}));
+
+    onNextDialog<ChooseModuleDialog>([](ChooseModuleDialog& dialog) {
+        EXPECT_EQ(dialog.fileField()->text(), "FOO.C") << "the module chosen last";
+        EXPECT_TRUE(dialog.openButton()->isEnabled());
+        dialog.reject();
+    });
+    run(cmd::CmsDefaults);
+
+    ideState().project.name.clear();
+    ui.clear();
+    run(cmd::CmsGet);
+    EXPECT_EQ(ui.errors(), (std::vector<std::string>{"No project defined"}));
+}
+
+// Versions > Revisions... shows the archive's header; "Modify..." changes the
+// access list: a user goes in once, and a name that only begins another one
+// (ANNE, ANNETTE) is a name of its own.
+TEST_F(CmsIdeTest, JournalShowsTheArchiveAndChangesItsAccessList) {
+    const std::string working = file("FOO.C", "int first;\r\n");
+    start(working);
+    ui.answerYes();
+    put("the first", true);
+    file("FOO.C", "int second;\r\n");
+    put("the second", true);
+    cms::AdminRequest annette;
+    annette.action = cms::AdminAction::SetAccessList;
+    annette.names = {"ANNETTE", cms::SystemUserName()};
+    ASSERT_EQ(AdministerProjectFile(working, annette), 1);
+    const QString user = QString::fromStdString(cms::SystemUserName());
+
+    chooseModule("FOO.C");
+    onNextDialog<AccessRightsDialog>([](AccessRightsDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Change access rights");
+        QListWidget* access = dialog.accessListWidget();
+        ASSERT_EQ(access->count(), 2);
+        dialog.usersList()->setCurrentRow(1); // ANNE
+        QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+        ASSERT_EQ(access->count(), 3) << "ANNE once, beside ANNETTE";
+        EXPECT_EQ(access->item(2)->text(), "ANNE");
+        access->setCurrentRow(0);
+        QTest::mouseClick(dialog.eraseButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog.changeButton(), Qt::LeftButton);
+    });
+    onNextDialog<JournalDialog>([user](JournalDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Code Management System: Journal");
+        EXPECT_EQ(dialog.headLabel()->text(), "1.2");
+        EXPECT_EQ(dialog.defaultLabel()->text(), "1.2");
+        EXPECT_EQ(dialog.countLabel()->text(), "2");
+        EXPECT_EQ(dialog.locksLabel()->text(), user + " 1.2");
+        EXPECT_EQ(dialog.descriptionField()->toPlainText().trimmed(), "the first");
+        QTest::mouseClick(dialog.modifyButton(), Qt::LeftButton);
+        QListWidget* access = dialog.accessList();
+        ASSERT_EQ(access->count(), 2) << "shown as the archive has it now";
+        EXPECT_EQ(access->item(0)->text(), user);
+        EXPECT_EQ(access->item(1)->text(), "ANNE");
+        QTest::mouseClick(dialog.editDescriptionButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.descriptionField()->toPlainText(), "the whole module");
+        QPushButton* close = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == "&Close")
+                close = button;
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+    });
+    onNextDialog<DescriptionDialog>([](DescriptionDialog& dialog) {
+        dialog.textField()->selectAll();
+        QTest::keyClicks(dialog.textField(), "the whole module");
+        dialog.accept();
+    });
+    run(cmd::CmsRevisions);
+    EXPECT_EQ(cms::ReadArchiveFile(archive()).description, "the whole module\n")
+        << "stored when the journal is closed";
+    EXPECT_EQ(cms::ReadArchiveFile(archive()).accessList,
+              (std::vector<std::string>{cms::SystemUserName(), "ANNE"}));
+    EXPECT_TRUE(ui.errors().empty()) << ui.errors().front();
+}
+
+// Search > ID... puts the identification line above the text, replaces it the
+// next time instead of adding a second one, and each step undoes as one.
+TEST_F(CmsIdeTest, IdLineIsInsertedAtTheTopThenReplaced) {
+    start(file("FOO.C", "int a;\r\nint b;\r\n"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Right);
+    run(cmd::IdLine);
+    const std::string prefix = "static char *_CMSID = \"$CmsFile: FOO $ $Date: ";
+    const std::string inserted = text();
+    ASSERT_TRUE(inserted.starts_with(prefix)) << inserted;
+    const std::string first = inserted.substr(0, inserted.find('\n'));
+    EXPECT_TRUE(first.ends_with(" $\";")) << first;
+    EXPECT_EQ(inserted.substr(first.size()), "\nint a;\nint b;");
+    EXPECT_EQ(caret(), std::make_pair(3, 1)) << "the caret stays on its text";
+    EXPECT_TRUE(window().view().document->has(Document::HasCmsId));
+
+    run(cmd::IdLine);
+    const std::string replaced = text();
+    EXPECT_TRUE(replaced.starts_with(prefix)) << replaced;
+    EXPECT_EQ(std::count(replaced.begin(), replaced.end(), '\n'), 2) << replaced;
+    EXPECT_EQ(caret(), std::make_pair(3, 1));
+
+    run(cmd::Undo);
+    EXPECT_EQ(text(), inserted);
+    run(cmd::Undo);
+    EXPECT_EQ(text(), "int a;\nint b;");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <pwd.h>
@@ -63,6 +64,29 @@ TEST_F(CmsTool, DiffExitCodesAndScript) {
     EXPECT_EQ(out_, "a3 1\r\nfour\r\n");
     EXPECT_EQ(run({"diff", "a", "missing"}), 2);
     EXPECT_NE(err_.find("File missing not found!"), std::string::npos);
+}
+
+// Two trees: one line per file with the directory names as given, exit 1 when
+// anything differs; a directory against a file is refused.
+TEST_F(CmsTool, DiffOfTwoDirectories) {
+    std::filesystem::create_directories(dir_.file("old/src"));
+    std::filesystem::create_directories(dir_.file("new/src"));
+    write("old/src/a.c", "int a;\n");
+    write("new/src/a.c", "int a;\n");
+    write("old/b.c", "1\n");
+    write("new/b.c", "2\n");
+    write("old/gone.c", "");
+    write("new/added.c", "");
+    EXPECT_EQ(run({"diff", "old", "new"}), 1);
+    EXPECT_EQ(out_, "added.c: only in new\nb.c: different\ngone.c: only in old\n"
+                    "src/a.c: identical\n");
+    write("new/b.c", "1\n");
+    write("new/gone.c", "");
+    std::filesystem::remove(dir_.file("new/added.c"));
+    EXPECT_EQ(run({"diff", "old/", "new"}), 0);
+    EXPECT_EQ(out_, "b.c: identical\ngone.c: identical\nsrc/a.c: identical\n");
+    EXPECT_EQ(run({"diff", "old", "new/b.c"}), 2);
+    EXPECT_NE(err_.find("old is a directory, but new/b.c is not"), std::string::npos) << err_;
 }
 
 TEST_F(CmsTool, PatchMadeByDiffIsApplied) {
