@@ -15,6 +15,8 @@ class Ide;
 void RegisterFileCommands(Ide& ide);
 // Window menu: Cascade, Tile, Arrange icons, Statistics, Disposition; Level.
 void RegisterWindowCommands(Ide& ide);
+// Options: Customize the keyboard, Keyboard templates.
+void RegisterKeyboardCommands(Ide& ide);
 // Help menu: Version, About.
 void RegisterHelpCommands(Ide& ide);
 

@@ -9,6 +9,7 @@
 #include "editor/window/editor_commands.h"
 #include "editor/window/qt_clipboard.h"
 #include "editor/window/search_commands.h"
+#include "frame/autosave/autosave.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_messages.h"
 #include "frame/output/output_window.h"
@@ -44,6 +45,7 @@ Ide::Ide(IdeOptions options) : options_(std::move(options)) {
     startDirectory_ = currentDirectory();
     editor_.setHost(this);
     clipboard_ = std::make_unique<QtClipboard>();
+    autosave_ = std::make_unique<Autosave>(*this);
     editor_.setClipboard(clipboard_.get());
     look_.setFont(EditorFont("Courier", -13, 0));
 
@@ -115,6 +117,7 @@ void Ide::registerCommands() {
     RegisterFileCommands(*this);
     RegisterWindowCommands(*this);
     RegisterHelpCommands(*this);
+    RegisterKeyboardCommands(*this);
     RegisterEditorCommands(dispatcher_.registry(), editor_,
                            [this]() -> EditorWindow* { return activeEditorWindow(); });
     search_ = std::make_unique<SearchCommands>(editor_, *this);
@@ -192,6 +195,11 @@ void Ide::start(const StartupRequest& request) {
         std::error_code error;
         std::filesystem::current_path(startDirectory_, error);
     }
+    // Not for a second instance, whose documents are the first one's, nor for a
+    // debugging run.
+    if (!secondInstance_ && !plan.debug &&
+        (ideState().settings.editorFlags & EditorFlags::AutoSave))
+        autosave_->start();
     frame_->activateWindow();
 }
 
@@ -302,6 +310,7 @@ bool Ide::confirmClose() {
     if (!AskAboutModifiedFiles(*this))
         return false;
     closing_ = true;
+    autosave_->stop();
     saveSession();
     return true;
 }
@@ -357,6 +366,10 @@ void Ide::printResult(std::string_view text) {
 
 QWidget* Ide::dialogParent() {
     return frame_.get();
+}
+
+void Ide::deleteAutosaveCopy(Document& document) {
+    autosave_->deleteCopy(document);
 }
 
 void Ide::showView(EditView& view) {
