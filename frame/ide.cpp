@@ -19,6 +19,7 @@
 #include "platform/ipc/local_socket_channel.h"
 #include "platform/qt/codepage.h"
 #include "platform/qt/qt_ui_services.h"
+#include "platform/virtual_keys.h"
 #include "project/settings/settings.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ Ide::Ide(IdeOptions options) : options_(std::move(options)) {
 
     MenuLists lists;
     lists.recentlyClosed = [this] { return recentlyClosed_.names(); };
+    lists.utilities = [] { return UtilityMenuItems(); };
     lists.windowTitles = [this] {
         std::vector<std::string> titles;
         for (QMdiSubWindow* window : frame_->mdiArea()->subWindowList())
@@ -118,6 +120,7 @@ void Ide::registerCommands() {
     RegisterWindowCommands(*this);
     RegisterHelpCommands(*this);
     RegisterKeyboardCommands(*this);
+    RegisterUtilityCommands(*this);
     RegisterEditorCommands(dispatcher_.registry(), editor_,
                            [this]() -> EditorWindow* { return activeEditorWindow(); });
     search_ = std::make_unique<SearchCommands>(editor_, *this);
@@ -321,6 +324,12 @@ void Ide::saveSession() {
 }
 
 bool Ide::dispatchKey(int virtualKey, unsigned modifiers) {
+    // Shift+F1 to Shift+F12 run the utilities, whatever the bare key is bound to.
+    if (modifiers == keyflag::Shift && virtualKey >= platform::vk::F1 &&
+        virtualKey <= platform::vk::function(12)) {
+        dispatcher_.dispatch(cmd::UtilityFirst + virtualKey - platform::vk::F1);
+        return true;
+    }
     return dispatcher_.dispatchKey({virtualKey, modifiers});
 }
 
