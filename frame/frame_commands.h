@@ -20,7 +20,7 @@ void RegisterFileCommands(Ide& ide);
 void RegisterWindowCommands(Ide& ide);
 // Options: Customize the keyboard, Keyboard templates.
 void RegisterKeyboardCommands(Ide& ide);
-// Utils menu: the user's utilities (1300-1311, Shift+F1 to Shift+F12), and
+// Utils menu: Execute..., the user's utilities (1300-1311, Shift+F1 to Shift+F12), and
 // their menu items (id, nickname).
 void RegisterUtilityCommands(Ide& ide);
 std::vector<std::pair<int, std::string>> UtilityMenuItems();

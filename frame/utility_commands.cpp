@@ -7,6 +7,8 @@
 #include "frame/frame_commands.h"
 #include "frame/frame_messages.h"
 #include "frame/ide.h"
+#include "frame/ui/execute_dialog.h"
+#include "frame/ui/main_frame.h"
 #include "frame/utilities/utility_templates.h"
 #include "platform/command_line.h"
 #include "platform/process.h"
@@ -77,7 +79,6 @@ TemplateValues valuesNow(Ide& ide) {
 class UtilityRunner {
 public:
     void run(Ide& ide, const Utility& utility) {
-        std::erase_if(running_, [](const auto& process) { return process->hasEnded(); });
         const TemplateValues values = valuesNow(ide);
         const Expansion program = ExpandUtilityTemplate(utility.program, values, false);
         const Expansion arguments = ExpandUtilityTemplate(utility.arguments, values, true);
@@ -90,18 +91,25 @@ public:
             if (expansion->error != ExpansionError::None)
                 return;
         }
-        const std::string name = trimmed(program.text);
+        start({trimmed(program.text), arguments.text, trimmed(directory.text)});
+    }
+
+    // The program's name is one argument; the arguments split as a command line.
+    void start(const ProgramRequest& request) {
+        std::erase_if(running_, [](const auto& process) { return process->hasEnded(); });
         platform::ProcessOptions options;
-        options.workingDirectory = trimmed(directory.text);
+        options.workingDirectory = request.directory;
         std::string error;
         auto process = platform::Process::start(
-            platform::QuoteArgument(name) + " " + arguments.text, options, &error);
+            platform::QuoteArgument(request.program) + " " + request.arguments, options, &error);
         if (!process) {
-            ReportError(MessageFormat(Msg::UtilityNotStarted, name, error));
+            ReportError(MessageFormat(Msg::UtilityNotStarted, request.program, error));
             return;
         }
         running_.push_back(std::move(process));
     }
+
+    ProgramRequest lastExecuted;
 
 private:
     std::vector<std::unique_ptr<platform::Process>> running_;
@@ -120,6 +128,14 @@ void RegisterUtilityCommands(Ide& ide) {
                     runner->run(ide, *utility);
             },
             [id] { return utilityOf(id) != nullptr; });
+    registry.add(cmd::ExecuteDialog, [&ide, runner](const CommandCall&) {
+        ExecuteDialog dialog(runner->lastExecuted, &ide.frame());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        runner->lastExecuted = dialog.request();
+        if (!runner->lastExecuted.program.empty())
+            runner->start(runner->lastExecuted);
+    });
 }
 
 std::vector<std::pair<int, std::string>> UtilityMenuItems() {

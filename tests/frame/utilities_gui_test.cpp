@@ -1,5 +1,7 @@
 // The user's utilities: their templates, their Utils menu items and Shift+F
 // keys, and the programs they start, in a running IDE.
+#include "base/commands/command_ids.h"
+#include "frame/ui/execute_dialog.h"
 #include "frame/ui/main_frame.h"
 #include "frame/ui/menu_bar.h"
 #include "frame/utilities/utility_templates.h"
@@ -7,6 +9,7 @@
 #include "tests/frame/ide_fixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
@@ -75,6 +78,28 @@ TEST_F(IdeTest, AUtilityReceivesTheActiveFileFromItsMenuItemAndItsKey) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(dir.file("marker")); }, 5000))
         << "started in its own directory";
     EXPECT_TRUE(ui.errors().empty());
+}
+
+TEST_F(IdeTest, ExecuteStartsAProgramInItsDirectoryAndKeepsTheTexts) {
+    startIde();
+    const std::string place = dir.file("place");
+    std::filesystem::create_directory(place);
+    onNextDialog<ExecuteDialog>([&](ExecuteDialog& dialog) {
+        dialog.findChild<QLineEdit*>("Program")->setText("touch");
+        dialog.findChild<QLineEdit*>("Arguments")->setText("\"a b\" c");
+        dialog.findChild<QLineEdit*>("Directory")->setText(QString::fromStdString(place));
+        dialog.accept();
+    });
+    ide->dispatcher().dispatch(cmd::ExecuteDialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(place + "/a b"); }, 5000));
+    EXPECT_TRUE(std::filesystem::exists(place + "/c"));
+    QString shown;
+    onNextDialog<ExecuteDialog>([&](ExecuteDialog& dialog) {
+        shown = dialog.findChild<QLineEdit*>("Arguments")->text();
+        dialog.reject();
+    });
+    ide->dispatcher().dispatch(cmd::ExecuteDialog);
+    EXPECT_EQ(shown, "\"a b\" c");
 }
 
 } // namespace
