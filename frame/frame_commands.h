@@ -5,6 +5,9 @@
 #include "platform/ipc/instance_channel.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace scrib {
 
@@ -15,6 +18,12 @@ class Ide;
 void RegisterFileCommands(Ide& ide);
 // Window menu: Cascade, Tile, Arrange icons, Statistics, Disposition; Level.
 void RegisterWindowCommands(Ide& ide);
+// Options: Customize the keyboard, Keyboard templates.
+void RegisterKeyboardCommands(Ide& ide);
+// Utils menu: Execute..., the user's utilities (1300-1311, Shift+F1 to Shift+F12), and
+// their menu items (id, nickname).
+void RegisterUtilityCommands(Ide& ide);
+std::vector<std::pair<int, std::string>> UtilityMenuItems();
 // Help menu: Version, About.
 void RegisterHelpCommands(Ide& ide);
 

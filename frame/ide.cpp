@@ -9,6 +9,7 @@
 #include "editor/window/editor_commands.h"
 #include "editor/window/qt_clipboard.h"
 #include "editor/window/search_commands.h"
+#include "frame/autosave/autosave.h"
 #include "frame/frame_commands.h"
 #include "frame/frame_messages.h"
 #include "frame/output/output_window.h"
@@ -18,6 +19,7 @@
 #include "platform/ipc/local_socket_channel.h"
 #include "platform/qt/codepage.h"
 #include "platform/qt/qt_ui_services.h"
+#include "platform/virtual_keys.h"
 #include "project/settings/settings.h"
 
 #include <QApplication>
@@ -44,11 +46,13 @@ Ide::Ide(IdeOptions options) : options_(std::move(options)) {
     startDirectory_ = currentDirectory();
     editor_.setHost(this);
     clipboard_ = std::make_unique<QtClipboard>();
+    autosave_ = std::make_unique<Autosave>(*this);
     editor_.setClipboard(clipboard_.get());
     look_.setFont(EditorFont("Courier", -13, 0));
 
     MenuLists lists;
     lists.recentlyClosed = [this] { return recentlyClosed_.names(); };
+    lists.utilities = [] { return UtilityMenuItems(); };
     lists.windowTitles = [this] {
         std::vector<std::string> titles;
         for (QMdiSubWindow* window : frame_->mdiArea()->subWindowList())
@@ -115,6 +119,8 @@ void Ide::registerCommands() {
     RegisterFileCommands(*this);
     RegisterWindowCommands(*this);
     RegisterHelpCommands(*this);
+    RegisterKeyboardCommands(*this);
+    RegisterUtilityCommands(*this);
     RegisterEditorCommands(dispatcher_.registry(), editor_,
                            [this]() -> EditorWindow* { return activeEditorWindow(); });
     search_ = std::make_unique<SearchCommands>(editor_, *this);
@@ -192,6 +198,11 @@ void Ide::start(const StartupRequest& request) {
         std::error_code error;
         std::filesystem::current_path(startDirectory_, error);
     }
+    // Not for a second instance, whose documents are the first one's, nor for a
+    // debugging run.
+    if (!secondInstance_ && !plan.debug &&
+        (ideState().settings.editorFlags & EditorFlags::AutoSave))
+        autosave_->start();
     frame_->activateWindow();
 }
 
@@ -302,6 +313,7 @@ bool Ide::confirmClose() {
     if (!AskAboutModifiedFiles(*this))
         return false;
     closing_ = true;
+    autosave_->stop();
     saveSession();
     return true;
 }
@@ -312,6 +324,12 @@ void Ide::saveSession() {
 }
 
 bool Ide::dispatchKey(int virtualKey, unsigned modifiers) {
+    // Shift+F1 to Shift+F12 run the utilities, whatever the bare key is bound to.
+    if (modifiers == keyflag::Shift && virtualKey >= platform::vk::F1 &&
+        virtualKey <= platform::vk::function(12)) {
+        dispatcher_.dispatch(cmd::UtilityFirst + virtualKey - platform::vk::F1);
+        return true;
+    }
     return dispatcher_.dispatchKey({virtualKey, modifiers});
 }
 
@@ -357,6 +375,10 @@ void Ide::printResult(std::string_view text) {
 
 QWidget* Ide::dialogParent() {
     return frame_.get();
+}
+
+void Ide::deleteAutosaveCopy(Document& document) {
+    autosave_->deleteCopy(document);
 }
 
 void Ide::showView(EditView& view) {

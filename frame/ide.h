@@ -26,6 +26,7 @@ class LocalSocketServer;
 
 namespace scrib {
 
+class Autosave;
 class MainFrame;
 class SearchCommands;
 
@@ -50,6 +51,7 @@ public:
     EditorLook& editorLook() { return look_; }
     RecentlyClosed& recentlyClosed() { return recentlyClosed_; }
     SearchCommands& search() { return *search_; }
+    Autosave& autosave() { return *autosave_; }
     bool secondInstance() const { return secondInstance_; }
     bool saveSettingsAtExit() const { return saveSettingsAtExit_; }
     void setSaveSettingsAtExit(bool save) { saveSettingsAtExit_ = save; }
@@ -104,6 +106,7 @@ public:
     void printOutput(std::string_view text) override;
     void setWaitCursor(bool on) override;
     void documentStateChanged(Document& document) override;
+    void deleteAutosaveCopy(Document& document) override;
 
 private:
     void registerCommands();
@@ -120,6 +123,7 @@ private:
     std::unique_ptr<platform::LocalSocketServer> channel_;
     std::unique_ptr<SearchCommands> search_;
     std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<Autosave> autosave_;
     std::string startDirectory_;
     std::string missingDirectory_;
     bool secondInstance_ = false;

@@ -7,6 +7,7 @@
 #include "editor/window/search_dialog.h"
 #include "frame/ide.h"
 #include "frame/output/output_window.h"
+#include "frame/ui/key_dialog.h"
 #include "frame/ui/main_frame.h"
 #include "project/build/diagnostics_file.h"
 #include "project/project_host.h"
@@ -35,11 +36,8 @@ bool save(const QPixmap& picture, const std::filesystem::path& path) {
     return false;
 }
 
-// The frame with the Search dialog centred over it, as the user sees it after Find...
-QPixmap searchPicture(Ide& ide) {
-    MainFrame& frame = ide.frame();
-    SearchCommands& search = ide.search();
-    SearchDialog dialog(SearchDialog::Kind::Find, search.state(), search.initialPattern(), &frame);
+// The frame with `dialog` centred over it, as the user sees it.
+QPixmap dialogPicture(MainFrame& frame, QDialog& dialog) {
     dialog.adjustSize();
     dialog.show();
     settle();
@@ -50,6 +48,22 @@ QPixmap searchPicture(Ide& ide) {
     painter.fillRect(placed.adjusted(-1, -1, 1, 1), Qt::darkGray);
     painter.drawPixmap(placed.topLeft(), dialog.grab());
     return picture;
+}
+
+// After Find...
+QPixmap searchPicture(Ide& ide) {
+    SearchCommands& search = ide.search();
+    SearchDialog dialog(SearchDialog::Kind::Find, search.state(), search.initialPattern(),
+                        &ide.frame());
+    return dialogPicture(ide.frame(), dialog);
+}
+
+// "Customize the keyboard" with the Mark block command chosen.
+QPixmap keyboardPicture(Ide& ide) {
+    const auto table = ide.dispatcher().table().entries();
+    KeyDialog dialog({table.begin(), table.end()}, &ide.frame());
+    dialog.selectCommand(cmd::MarkBlock);
+    return dialogPicture(ide.frame(), dialog);
 }
 
 // The active editor window as the user leaves it after each step: a selection
@@ -95,7 +109,8 @@ bool SaveScreenshots(Ide& ide, const std::string& directory) {
     settle();
     const std::filesystem::path folder(directory);
     return save(frame.grab(), folder / "frame.png") &&
-           save(searchPicture(ide), folder / "search.png") && saveEditorPictures(ide, folder);
+           save(searchPicture(ide), folder / "search.png") &&
+           save(keyboardPicture(ide), folder / "keyboard.png") && saveEditorPictures(ide, folder);
 }
 
 } // namespace scrib

@@ -8,8 +8,9 @@ namespace scrib {
 
 class Ide;
 
-// Writes "frame.png" (the frame with its windows) and "search.png" (the
-// search dialog over the active window) into `directory`. False, with a
+// Writes "frame.png" (the frame with its windows), "search.png" (the search
+// dialog over the active window) and "keyboard.png" (the key customisation
+// dialog) into `directory`. False, with a
 // message on standard error, when a picture cannot be written.
 bool SaveScreenshots(Ide& ide, const std::string& directory);
 

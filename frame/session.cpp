@@ -76,6 +76,7 @@ void ApplySettings(Ide& ide) {
     ide.frame().menus()->refreshKeyTexts();
     for (const StoredLanguage& stored : settings.languages)
         MergeLanguage(editor.languages, recordOf(stored));
+    editor.templates = settings.macros;
     editor.options.tabSize = NormalizeTabSize(settings.tabSize);
     editor.options.editorFlags = static_cast<std::uint32_t>(settings.editorFlags);
     EditorLook& look = ide.editorLook();

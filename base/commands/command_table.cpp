@@ -1,6 +1,7 @@
 #include "base/commands/command_table.h"
 
 #include "base/commands/command_ids.h"
+#include "base/commands/key_names.h"
 #include "platform/virtual_keys.h"
 
 #include <algorithm>
@@ -215,25 +216,6 @@ const std::vector<std::uint32_t>& builtInEntries() {
     return entries;
 }
 
-constexpr std::array<std::pair<int, const char*>, 16> kKeyNames = {{
-    {0x0D, "Return"},
-    {0x2E, "Del"},
-    {0x2D, "Ins"},
-    {0x23, "End"},
-    {0x24, "Home"},
-    {0x09, "Tab"},
-    {0x21, "PgUp"},
-    {0x25, "L.Arrow"},
-    {0x22, "PgDn"},
-    {0x27, "R.Arrow"},
-    {0x1B, "Esc"},
-    {0x26, "UpArrow"},
-    {0x11, "Ctrl"},
-    {0x28, "DnArrow"},
-    {0x12, "Alt"},
-    {0x10, "Shift"},
-}};
-
 constexpr unsigned kModifiers = Control | Alt | Shift;
 
 bool matches(std::uint32_t entry, KeyPress press) {
@@ -306,14 +288,13 @@ std::string KeyText(std::uint32_t entry) {
         text += "Alt+";
     if (flags & Control)
         text += "Ctrl+";
-    if (flags & Character) {
+    // Letter and digit keys are their own characters, with or without the flag.
+    if ((flags & Character) || (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
         text += static_cast<char>(key);
     } else if (key >= platform::vk::F1 && key <= platform::vk::F24) {
         text += "F" + std::to_string(key - platform::vk::F1 + 1);
-    } else if (auto name = std::find_if(kKeyNames.begin(), kKeyNames.end(),
-                                        [&](const auto& pair) { return pair.first == key; });
-               name != kKeyNames.end()) {
-        text += name->second;
+    } else if (const char* name = KeyNameOf(key)) {
+        text += name;
     }
     return text;
 }

@@ -149,6 +149,7 @@ bool CloseView(Editor& editor, EditView* view) {
         saveCaret(*view);
         editor.activeView = nullptr;
     }
+    editor.bookmarks.dropView(view);
     unlinkView(editor, view);
     delete view;
     if (document->viewCount > 0)

@@ -178,6 +178,24 @@ bool OpenIntoActiveDocument(Editor& editor, std::string_view path) {
     return result == LoadResult::Read || result == LoadResult::NoMemory;
 }
 
+bool RestoreCopyIntoActiveDocument(Editor& editor, std::string_view copyPath) {
+    Document* document = editor.activeDocument();
+    if (!document)
+        return false;
+    const std::int64_t fileTime = document->fileTime;
+    const LoadResult result = LoadDocument(editor, copyPath, *document);
+    reportLoadResult(result);
+    document->fileTime = fileTime;
+    editor.observers.notify([&](LineObserver& o) { o.textLoaded(*document); });
+    resetViews(editor, *document);
+    if (result != LoadResult::Read || document->empty())
+        return false;
+    DeleteChars(editor, document->firstLine()->length + 1, false);
+    resetViews(editor, *document);
+    document->set(Document::Modified);
+    return true;
+}
+
 bool InsertFile(Editor& editor, std::string_view path) {
     EditView* view = editor.activeView;
     if (!view)

@@ -24,6 +24,10 @@ LoadResult LoadDocument(Editor& editor, std::string_view path, Document& documen
 // Loads `path` into the active document under that name, chooses its language and
 // puts every view of it at the start. False when the file could not be opened or read.
 bool OpenIntoActiveDocument(Editor& editor, std::string_view path);
+// Loads an autosaved copy into the active document, which keeps its name and
+// file time: the copy's first line (its header) is dropped, the rest is the text,
+// and the document is Modified. False when the copy could not be read.
+bool RestoreCopyIntoActiveDocument(Editor& editor, std::string_view copyPath);
 // Inserts the file's lines before the line after the caret and marks them as a
 // block. False when the file could not be read.
 bool InsertFile(Editor& editor, std::string_view path);

@@ -12,6 +12,7 @@ Editor::Editor() {
     ownObservers_.push_back(std::make_unique<FunctionListFixups>());
     for (const auto& observer : ownObservers_)
         observers.add(observer.get());
+    observers.add(&bookmarks);
 }
 
 Editor::~Editor() {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "editor/language/language.h"
+#include "editor/text/bookmarks.h"
 #include "editor/text/caret_moves.h"
 #include "editor/text/document.h"
 #include "editor/text/edit_view.h"
 #include "editor/text/editor_host.h"
+#include "editor/text/keyboard_templates.h"
 #include "editor/text/line_observer.h"
 #include "editor/text/recent_files.h"
 #include "editor/text/undo_log.h"
@@ -49,6 +51,9 @@ public:
     UndoLog undoLog;
     LanguageList languages;
     LineObservers observers;
+    Bookmarks bookmarks;
+    // Control and a letter types these.
+    std::vector<KeyboardTemplate> templates;
     // Paste inserts with colouring off and rescans once at the end.
     bool colouringSuspended = false;
     // Undoes a series of replacements; installed by the search commands.

@@ -17,7 +17,7 @@ namespace {
 
 // Commands whose undo only puts the caret back where it was. 1207 and 1208
 // have no menu item of their own.
-constexpr std::array<std::uint32_t, 17> kPositionCommands = {cmd::GotoTop,
+constexpr std::array<std::uint32_t, 19> kPositionCommands = {cmd::GotoTop,
                                                              cmd::GotoEnd,
                                                              cmd::GotoLine,
                                                              cmd::Find,
@@ -33,7 +33,9 @@ constexpr std::array<std::uint32_t, 17> kPositionCommands = {cmd::GotoTop,
                                                              cmd::ExtendDown,
                                                              cmd::ExtendUp,
                                                              cmd::ExtendRight,
-                                                             cmd::ExtendLeft};
+                                                             cmd::ExtendLeft,
+                                                             cmd::BookmarkGoto,
+                                                             cmd::BookmarkGotoNext};
 
 CaretPosition positionOf(const UndoRecord& record) {
     return {record.line, record.column};

@@ -3,6 +3,7 @@
 #include "base/commands/command_ids.h"
 #include "base/commands/command_registry.h"
 #include "base/messages.h"
+#include "base/report.h"
 #include "editor/editor_messages.h"
 #include "editor/language/function_entry.h"
 #include "editor/language/function_list.h"
@@ -107,6 +108,74 @@ std::optional<std::string> chooseFunction(Editor& editor, EditorWindow& window) 
 void gotoFunction(Editor& editor, EditView& view, std::string_view name) {
     if (const FunctionEntry* function = FindFunction(*view.document, name))
         gotoLineCentred(editor, view, function->firstLineNumber);
+}
+
+// Visits the bookmark, in its own window, and brings that window up to date.
+void visitBookmark(Editor& editor, std::size_t index) {
+    const Bookmark bookmark = editor.bookmarks.list()[index];
+    GotoBookmark(editor, bookmark);
+    if (auto* window = qobject_cast<EditorWindow*>(bookmark.view->window))
+        window->refresh();
+}
+
+// The "Book marks" chooser over the bookmarked lines; none when there are no
+// bookmarks (which is reported) or the user cancels.
+std::optional<std::size_t> chooseBookmark(Editor& editor, EditorWindow& window) {
+    if (editor.bookmarks.empty()) {
+        ReportError(MessageText(Msg::NoBookmarks));
+        return std::nullopt;
+    }
+    return ChooseRowFromList(&window, MessageText(Msg::BookmarksTitle), "Bookmarks",
+                             editor.bookmarks.texts());
+}
+
+void registerBookmarkCommands(CommandRegistry& registry, std::shared_ptr<Context> context) {
+    Editor& editor = context->editor;
+    auto anyBookmark = [&editor] { return !editor.bookmarks.empty(); };
+    registry.add(cmd::BookmarkSet,
+                 onActiveView(context, [&editor](EditView& view, const CommandCall&) {
+                     editor.bookmarks.set(editor);
+                     view.repaint |= kRepaintCaretLine;
+                 }));
+    registry.add(
+        cmd::BookmarkGoto,
+        [context](const CommandCall&) {
+            EditorWindow* window = context->activeWindow();
+            if (!window)
+                return;
+            Editor& editor = context->editor;
+            RemoveMark(editor);
+            const std::optional<std::size_t> chosen = chooseBookmark(editor, *window);
+            if (!chosen) {
+                // The dispatcher's undo record of the move that did not happen.
+                if (!editor.undoLog.empty() &&
+                    editor.undoLog.last().wParam == static_cast<std::uint32_t>(cmd::BookmarkGoto))
+                    DropLastRecord(editor);
+                window->refresh();
+                return;
+            }
+            editor.bookmarks.makeCurrent(*chosen);
+            visitBookmark(editor, *chosen);
+        },
+        anyBookmark);
+    registry.add(
+        cmd::BookmarkGotoNext,
+        [&editor](const CommandCall&) {
+            if (const std::optional<std::size_t> next = editor.bookmarks.advance())
+                visitBookmark(editor, *next);
+        },
+        anyBookmark);
+    registry.add(
+        cmd::BookmarkDelete,
+        [context](const CommandCall&) {
+            EditorWindow* window = context->activeWindow();
+            if (!window)
+                return;
+            if (const std::optional<std::size_t> chosen = chooseBookmark(context->editor, *window))
+                context->editor.bookmarks.remove(*chosen);
+            window->repaintAll();
+        },
+        anyBookmark);
 }
 
 void insertFile(Editor& editor) {
@@ -230,6 +299,7 @@ void RegisterEditorCommands(CommandRegistry& registry, Editor& editor,
         if (window && context->editor.activeView == &window->view())
             ShowFileInformation(window, DescribeFile(window->view()));
     });
+    registerBookmarkCommands(registry, context);
     registry.add(cmd::Completion, [context](const CommandCall&) {
         EditorWindow* window = context->activeWindow();
         if (window && context->editor.activeView == &window->view())

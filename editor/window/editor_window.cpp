@@ -8,6 +8,7 @@
 #include "editor/text/caret_moves.h"
 #include "editor/text/document_list.h"
 #include "editor/text/editor.h"
+#include "editor/text/keyboard_templates.h"
 #include "editor/text/primitives.h"
 #include "editor/text/typing.h"
 #include "editor/text/undo.h"
@@ -228,6 +229,16 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (handleKey(key, modifiers, 1)) {
+        afterAction();
+        return;
+    }
+    // Control and a letter no binding took types the template of that letter;
+    // without one it is the control character (Control+I is a tab, most are nothing).
+    if ((modifiers & 0x03) == 0x01 && key >= 'A' && key <= 'Z') {
+        if (const KeyboardTemplate* found = FindTemplate(editor_.templates, static_cast<char>(key)))
+            InsertTemplate(editor_, *found);
+        else
+            HandleChar(editor_, static_cast<unsigned char>(key - 'A' + 1), 1, true);
         afterAction();
         return;
     }

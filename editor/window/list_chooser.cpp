@@ -9,9 +9,9 @@
 
 namespace scrib {
 
-std::optional<std::string> ChooseFromList(QWidget* parent, std::string_view title,
-                                          const char* objectName,
-                                          const std::vector<std::string>& names) {
+std::optional<std::size_t> ChooseRowFromList(QWidget* parent, std::string_view title,
+                                             const char* objectName,
+                                             const std::vector<std::string>& names) {
     QDialog dialog(parent);
     dialog.setObjectName(QString::fromLatin1(objectName));
     dialog.setWindowTitle(platform::fromAnsi(title));
@@ -26,9 +26,18 @@ std::optional<std::string> ChooseFromList(QWidget* parent, std::string_view titl
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
         return std::nullopt;
-    return platform::toAnsi(list->currentItem()->text());
+    return static_cast<std::size_t>(list->currentRow());
+}
+
+std::optional<std::string> ChooseFromList(QWidget* parent, std::string_view title,
+                                          const char* objectName,
+                                          const std::vector<std::string>& names) {
+    const std::optional<std::size_t> row = ChooseRowFromList(parent, title, objectName, names);
+    if (!row)
+        return std::nullopt;
+    return names[*row];
 }
 
 } // namespace scrib

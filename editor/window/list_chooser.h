@@ -2,6 +2,7 @@
 // the current one.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,5 +16,9 @@ namespace scrib {
 std::optional<std::string> ChooseFromList(QWidget* parent, std::string_view title,
                                           const char* objectName,
                                           const std::vector<std::string>& names);
+// The same, answering with the row chosen (names may repeat).
+std::optional<std::size_t> ChooseRowFromList(QWidget* parent, std::string_view title,
+                                             const char* objectName,
+                                             const std::vector<std::string>& names);
 
 } // namespace scrib

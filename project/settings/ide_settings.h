@@ -3,6 +3,7 @@
 // templates and customised keys.
 #pragma once
 
+#include "editor/text/keyboard_templates.h"
 #include "project/project.h"
 
 #include <cstdint>
@@ -85,15 +86,6 @@ struct StoredLanguage {
     std::vector<std::string> keywords;
 
     bool operator==(const StoredLanguage&) const = default;
-};
-
-// A text typed by Control and a letter.
-struct KeyboardTemplate {
-    std::string letter;        // its first character is the letter
-    std::string text;          // may hold line breaks and tabs
-    std::int32_t position = 0; // caret offset in the text after insertion
-
-    bool operator==(const KeyboardTemplate&) const = default;
 };
 
 // A key the user bound to another command: the entry of the command table at

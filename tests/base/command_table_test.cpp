@@ -69,6 +69,8 @@ TEST(CommandTable, KeyTexts) {
         const char* text;
     } cases[] = {
         {MakeCommandEntry(Control | Character, cmd::Save, 'S'), "Ctrl+S"},
+        {MakeCommandEntry(Control | Customised, cmd::Save, 'S'), "Ctrl+S"},
+        {MakeCommandEntry(Alt, cmd::Save, '7'), "Alt+7"},
         {MakeCommandEntry(Control | Shift, cmd::ExtendToTextEnd, vk::End), "Shift+Ctrl+End"},
         {MakeCommandEntry(Alt | Control | Shift, cmd::Find, vk::function(5)), "Shift+Alt+Ctrl+F5"},
         {MakeCommandEntry(Shift, cmd::Cut, vk::Delete), "Shift+Del"},

@@ -3,6 +3,7 @@
 #include "editor/text/caret_moves.h"
 #include "editor/text/clipboard_commands.h"
 #include "editor/text/document_list.h"
+#include "editor/text/keyboard_templates.h"
 #include "editor/text/line_commands.h"
 #include "editor/text/typing.h"
 #include "editor/text/undo.h"
@@ -68,6 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    type(e, "\n");
                                },
                                "int main(void)\n{\n\t\n\treturn 0;\n}"},
+                      UndoCase{"KeyboardTemplate",
+                               [](Editor& e) {
+                                   e.options.editorFlags |= kAutoIndent;
+                                   InsertTemplate(e, {"f", "if (x)\n{\n\ty;\n}", 2});
+                               },
+                               "int main(void)\n{if (x)\n{\n\t\ty;\n\t}\n\treturn 0;\n}"},
                       UndoCase{"Backspace", [](Editor& e) { HandleChar(e, '\b', 5, false); },
                                "int main(vo\n\treturn 0;\n}"},
                       UndoCase{"DeleteKey", [](Editor& e) { DeleteKey(e, 4); },

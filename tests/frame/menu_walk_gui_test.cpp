@@ -45,12 +45,25 @@ const int kProjectCommands[] = {cmd::ProjectClose, cmd::ProjectFiles,     cmd::M
 
 // Built commands a user reaches from the menus once a document is open.
 const int kEditingCommands[] = {
-    cmd::InsertFile,    cmd::CopyToFile,   cmd::CopyFunction,
-    cmd::MarkBlock,     cmd::SpacesToTabs, cmd::TabsToSpaces,
-    cmd::FunctionsList, cmd::NextFunction, cmd::PreviousFunction,
-    cmd::Save,          cmd::SaveAs,       cmd::Paste,
-    cmd::Undo,          cmd::Close,        cmd::ProjectCreate,
+    cmd::InsertFile,
+    cmd::CopyToFile,
+    cmd::CopyFunction,
+    cmd::MarkBlock,
+    cmd::SpacesToTabs,
+    cmd::TabsToSpaces,
+    cmd::FunctionsList,
+    cmd::NextFunction,
+    cmd::PreviousFunction,
+    cmd::Save,
+    cmd::SaveAs,
+    cmd::Paste,
+    cmd::Undo,
+    cmd::Close,
+    cmd::ProjectCreate,
     cmd::ProjectOpen,
+    cmd::BookmarkSet,
+    cmd::CustomizeKeyboard,
+    cmd::KeyboardTemplates,
 };
 
 TEST_F(MenuWalkTest, ItemsAreEnabledOnlyWhereTheyWork) {
@@ -72,6 +85,8 @@ TEST_F(MenuWalkTest, ItemsAreEnabledOnlyWhereTheyWork) {
         EXPECT_TRUE(withDocument.contains(id)) << id << " with a document";
     for (int id : kProjectCommands)
         EXPECT_FALSE(withDocument.contains(id)) << id << " without a project";
+    for (int id : {cmd::BookmarkGoto, cmd::BookmarkGotoNext, cmd::BookmarkDelete})
+        EXPECT_FALSE(withDocument.contains(id)) << id << " without a bookmark";
 
     ideState().project.name = "walk";
     const std::set<int> withProject = enabledItems();
