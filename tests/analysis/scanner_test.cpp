@@ -11,6 +11,7 @@
 #include "tests/analysis/analysis_fixture.h"
 
 #include <algorithm>
+#include <ostream>
 #include <filesystem>
 
 namespace scrib::testing {
@@ -30,6 +31,11 @@ struct Fragment {
     const char* text;
     const char* expected;
 };
+
+// Names the cases by what they show, not by their bytes.
+void PrintTo(const Fragment& fragment, std::ostream* out) {
+    *out << fragment.what;
+}
 
 // --- calls --------------------------------------------------------------------
 

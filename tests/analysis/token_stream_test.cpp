@@ -6,6 +6,7 @@
 #include "editor/text/editor.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace scrib::testing {
 namespace {
@@ -34,6 +35,11 @@ struct Case {
     const char* text;
     const char* tokens;
 };
+
+// Names the cases by what they show, not by their bytes.
+void PrintTo(const Case& testCase, std::ostream* out) {
+    *out << testCase.what;
+}
 
 const Case kCases[] = {
     {"a string with an escaped quote", R"(a = "x\"(y" ; b)", "a@1 =@1 ;@1 b@1"},
