@@ -11,8 +11,8 @@
 #include "tests/analysis/analysis_fixture.h"
 
 #include <algorithm>
-#include <ostream>
 #include <filesystem>
+#include <ostream>
 
 namespace scrib::testing {
 namespace {
@@ -61,8 +61,8 @@ const Fragment kCalls[] = {
      "run"},
     {"a call split over lines and one inside a directive",
      "int main(void)\n{\n#define X f()\n  g\n  (1);\n}", "g"},
-    {"a nested call and a call in a condition",
-     "int main(void) { if (ok(h(1))) return p(q(2)); }", "h ok p q"},
+    {"a nested call and a call in a condition", "int main(void) { if (ok(h(1))) return p(q(2)); }",
+     "h ok p q"},
 };
 
 TEST_P(CallsTest, CollectsTheCallsOfMain) {
@@ -115,8 +115,8 @@ const Fragment kGlobals[] = {
     {"a pointer to a function", "void (*handler)(int);\nint (*table[4])(void);", "handler"},
     {"an initialiser's names and members are no globals",
      "struct p origin = { .x = 1, .y = y0 };\nint n = sizeof(origin.x);", "n origin"},
-    {"storage classes and qualifiers", "static const char *names[] = {\"a\"};\nextern volatile int flag;",
-     "flag names"},
+    {"storage classes and qualifiers",
+     "static const char *names[] = {\"a\"};\nextern volatile int flag;", "flag names"},
 };
 
 TEST_P(GlobalsTest, FindsTheFileLevelVariables) {
@@ -187,14 +187,16 @@ const Fragment kStructures[] = {
      "struct point { int x, y; } origin, corner;", "point:1-1"},
     {"an anonymous structure takes its variable's name", "struct { int x; } only;", "only:1-1"},
     {"a union, and a typedef of a tagged structure without body",
-     "union u {\n int i;\n float f;\n};\ntypedef struct point Point;\ntypedef struct point *PPoint;",
+     "union u {\n int i;\n float f;\n};\ntypedef struct point Point;\ntypedef struct point "
+     "*PPoint;",
      "u:1-4 Point:5-5 PPoint:6-6"},
     {"structures inside bodies and parameters do not count",
-     "struct outer { struct inner { int a; } in; };\nvoid f(struct arg *p) { struct local { int b; } l; }",
+     "struct outer { struct inner { int a; } in; };\nvoid f(struct arg *p) { struct local { int b; "
+     "} l; }",
      "outer:1-1"},
     {"a reference is no definition", "struct s *p;\nstruct s;\nstruct s f(void);", ""},
-    {"a name already in the list is not added again", "struct a { int x; };\ntypedef struct { int y; } a;",
-     "a:1-1"},
+    {"a name already in the list is not added again",
+     "struct a { int x; };\ntypedef struct { int y; } a;", "a:1-1"},
 };
 
 TEST_P(StructuresTest, FindsTheDefinitionsAtFileLevel) {
@@ -272,18 +274,23 @@ INSTANTIATE_TEST_SUITE_P(Fragments, ParametersTest, ::testing::ValuesIn(kParamet
 class LocalsTest : public AnalysisTest, public ::testing::WithParamInterface<Fragment> {};
 
 const Fragment kLocals[] = {
-    {"declarators of one declaration", "void f(void) { int a, *b, c[3]; }", "a: int a; b: int * b; c: int c [ ]"},
+    {"declarators of one declaration", "void f(void) { int a, *b, c[3]; }",
+     "a: int a; b: int * b; c: int c [ ]"},
     {"float and FILE *", "void f(void) { float x; FILE *fp; double d = 1.0; }",
      "x: float x; fp: FILE * fp; d: double d"},
     {"typedef'd and tagged types", "void f(void) { size_t n; struct list *l = 0; enum color c; }",
      "n: size_t n; l: struct list * l; c: enum color c"},
     {"statements declare nothing",
-     "void f(void) { x = 1; g(x); if (a) b = 2; for (i = 0; i < n; i++) {} return a * b; p->q = r; }", ""},
+     "void f(void) { x = 1; g(x); if (a) b = 2; for (i = 0; i < n; i++) {} return a * b; p->q = r; "
+     "}",
+     ""},
     {"an initialiser with braces and commas",
-     "void f(void) { int v[] = {1, 2, 3}, w = g(1, 2); char s[] = \"a,b\"; }", "v: int v [ ]; w: int w; s: char s [ ]"},
+     "void f(void) { int v[] = {1, 2, 3}, w = g(1, 2); char s[] = \"a,b\"; }",
+     "v: int v [ ]; w: int w; s: char s [ ]"},
     {"blocks inside the body", "void f(void) { if (x) { int inner; } while (y) { long l; } }",
      "inner: int inner; l: long l"},
-    {"a local structure and its variable", "void f(void) { struct { int a; } s; static int count; }",
+    {"a local structure and its variable",
+     "void f(void) { struct { int a; } s; static int count; }",
      "s: struct s; count: static int count"},
     {"extern locals are marked", "void f(void) { extern int shared; register i; }",
      "shared: extern int shared; i: register i"},
