@@ -15,11 +15,11 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <span>
-#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,9 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Setup {
-    std::string tree;      // the C tree
-    std::string scribscan; // the program
-    std::string scratch;   // cscope's database
+    std::string tree;                // the C tree
+    std::string scribscan;           // the program
+    std::string scratch;             // cscope's database
     std::vector<std::string> cFiles; // every .c and .h file of the tree
     bool ripgrep = false;
     bool pmccabe = false;
@@ -129,16 +129,30 @@ std::vector<std::string> grepCommand(const char* program, Kind kind) {
     return argv;
 }
 
-void BM_FindInFilesLiteral(benchmark::State& state) { findInFiles(state, Literal); }
-void BM_FindInFilesWord(benchmark::State& state) { findInFiles(state, Word); }
-void BM_FindInFilesExpression(benchmark::State& state) { findInFiles(state, Expression); }
-void BM_GrepLiteral(benchmark::State& state) { runPrograms(state, {grepCommand("grep", Literal)}); }
-void BM_GrepWord(benchmark::State& state) { runPrograms(state, {grepCommand("grep", Word)}); }
+void BM_FindInFilesLiteral(benchmark::State& state) {
+    findInFiles(state, Literal);
+}
+void BM_FindInFilesWord(benchmark::State& state) {
+    findInFiles(state, Word);
+}
+void BM_FindInFilesExpression(benchmark::State& state) {
+    findInFiles(state, Expression);
+}
+void BM_GrepLiteral(benchmark::State& state) {
+    runPrograms(state, {grepCommand("grep", Literal)});
+}
+void BM_GrepWord(benchmark::State& state) {
+    runPrograms(state, {grepCommand("grep", Word)});
+}
 void BM_GrepExpression(benchmark::State& state) {
     runPrograms(state, {grepCommand("grep", Expression)});
 }
-void BM_RipgrepLiteral(benchmark::State& state) { runPrograms(state, {grepCommand("rg", Literal)}); }
-void BM_RipgrepWord(benchmark::State& state) { runPrograms(state, {grepCommand("rg", Word)}); }
+void BM_RipgrepLiteral(benchmark::State& state) {
+    runPrograms(state, {grepCommand("rg", Literal)});
+}
+void BM_RipgrepWord(benchmark::State& state) {
+    runPrograms(state, {grepCommand("rg", Word)});
+}
 void BM_RipgrepExpression(benchmark::State& state) {
     runPrograms(state, {grepCommand("rg", Expression)});
 }
@@ -222,7 +236,9 @@ int main(int argc, char** argv) {
     std::ranges::sort(setup().cFiles);
 
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, function)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     };
     add("ScribscanFunctions", BM_ScribscanFunctions);
     add("CtagsFunctions", BM_CtagsFunctions);
@@ -248,7 +264,8 @@ int main(int argc, char** argv) {
                                                {"FindInFilesWord", "RipgrepWord"},
                                                {"FindInFilesExpression", "RipgrepExpression"}});
     } else {
-        std::fprintf(stderr, "analysis_bench: ripgrep (rg) is not installed; its column is left out\n");
+        std::fprintf(stderr,
+                     "analysis_bench: ripgrep (rg) is not installed; its column is left out\n");
     }
     add("BinaryEditorSearch", BM_BinaryEditorSearch);
     add("GrepBinary", BM_GrepBinary);

@@ -34,12 +34,13 @@ bool BinaryFile::open(const std::string& path) {
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (ok && info.st_size > 0) {
-        void* mapping = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
-                               MAP_PRIVATE, fd, 0);
+        void* mapping =
+            ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         ok = mapping != MAP_FAILED;
         if (ok) {
             mapping_ = mapping;
-            bytes_ = {static_cast<const std::uint8_t*>(mapping), static_cast<std::size_t>(info.st_size)};
+            bytes_ = {static_cast<const std::uint8_t*>(mapping),
+                      static_cast<std::size_t>(info.st_size)};
         }
     }
     ::close(fd);
@@ -61,12 +62,12 @@ std::optional<std::uint64_t> BinaryFile::find(std::span<const std::uint8_t> patt
     std::vector<std::uint8_t> buffer(std::max(window, pattern.size()) + pattern.size());
     std::optional<std::uint64_t> result;
     for (std::uint64_t start = from; start < bytes_.size();) {
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(buffer.size(), bytes_.size() - start));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), bytes_.size() - start));
         std::size_t got = 0;
         while (got < want) {
-            const ssize_t n = ::pread(fd, buffer.data() + got, want - got,
-                                      static_cast<off_t>(start + got));
+            const ssize_t n =
+                ::pread(fd, buffer.data() + got, want - got, static_cast<off_t>(start + got));
             if (n <= 0)
                 break;
             got += static_cast<std::size_t>(n);
@@ -192,7 +193,9 @@ std::string FormatDataColumn(std::span<const std::uint8_t> row, ByteRepresentati
         });
         break;
     case ByteRepresentation::Float64:
-        each(8, [&](std::size_t at) { std::snprintf(cell, sizeof cell, "%16e ", load<double>(row, at)); });
+        each(8, [&](std::size_t at) {
+            std::snprintf(cell, sizeof cell, "%16e ", load<double>(row, at));
+        });
         break;
     }
     return out;

@@ -73,7 +73,8 @@ public:
             out += "\r\n\\par{\\bullet\\b \\xe " + escaped(function.name) + "} [" +
                    escaped(document.name) + "] Ligne " + std::to_string(line);
         else
-            out += "\r\n" + function.name + " [" + document.name + "] Ligne " + std::to_string(line);
+            out +=
+                "\r\n" + function.name + " [" + document.name + "] Ligne " + std::to_string(line);
         out += lineEnd();
         if (has(report_flags::Prototypes))
             out += headerLines(document, function);
@@ -165,7 +166,8 @@ private:
         std::string out = rtf() ? "\\par\r\n" : "";
         if (has(report_flags::Length)) {
             const bool bold = rtf() && sortByLength();
-            out += (bold ? "{\\b " : "") + format("Length: %g ", metrics.length) + (bold ? "} " : "");
+            out +=
+                (bold ? "{\\b " : "") + format("Length: %g ", metrics.length) + (bold ? "} " : "");
             if (sortByLength())
                 sortValue = metrics.length;
         }
@@ -174,7 +176,8 @@ private:
         out += lineEnd();
         if (has(report_flags::Volume)) {
             const bool bold = rtf() && sortByVolume();
-            out += (bold ? "{\\b " : "") + format("Volume: %g ", metrics.volume) + (bold ? "} " : "");
+            out +=
+                (bold ? "{\\b " : "") + format("Volume: %g ", metrics.volume) + (bold ? "} " : "");
             if (sortByVolume())
                 sortValue = metrics.volume;
         }
@@ -230,9 +233,8 @@ ReportResult WriteAuditReport(Editor& editor, std::span<Document* const> documen
             sections.push_back(writer.section(*document, *function));
     }
     if (options.flags & (report_flags::SortByLength | report_flags::SortByVolume))
-        std::ranges::stable_sort(sections, [](const Section& a, const Section& b) {
-            return a.sortValue > b.sortValue;
-        });
+        std::ranges::stable_sort(
+            sections, [](const Section& a, const Section& b) { return a.sortValue > b.sortValue; });
     for (const Section& section : sections)
         out += section.text;
     if (writer.rtf())

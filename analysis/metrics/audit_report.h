@@ -32,7 +32,8 @@ inline constexpr std::uint32_t CalledBy = 0x1000;
 inline constexpr std::uint32_t SortByName = 0x4000;
 inline constexpr std::uint32_t SortByLength = 0x8000;
 inline constexpr std::uint32_t SortByVolume = 0x10000;
-inline constexpr std::uint32_t Measures = Length | Complexity | Volume | CommentsPercent | Expressions;
+inline constexpr std::uint32_t Measures =
+    Length | Complexity | Volume | CommentsPercent | Expressions;
 } // namespace report_flags
 
 struct ReportOptions {

@@ -71,11 +71,11 @@ struct OperatorSpelling {
 
 // Longest first within each leading character; '*' and '/' are handled apart.
 constexpr OperatorSpelling kOperators[] = {
-    {"+=", 3},  {"++", 4},  {"+", 2},   {"-=", 6},  {"->", 7},  {"--", 8},  {"-", 5},
-    {"||", 10}, {"|=", 11}, {"|", 9},   {"&&", 13}, {"&=", 14}, {"&", 12},  {"(", 15},
-    {")", 16},  {"[", 17},  {"]", 18},  {"!", 19},  {".", 20},  {"%=", 36}, {"%", 21},
-    {"<<", 22}, {"<=", 24}, {"<", 28},  {">>", 23}, {">=", 25}, {">", 27},  {"==", 26},
-    {"=", 31},  {"^", 29},  {"~", 30},  {"?", 35},  {"#", 37},
+    {"+=", 3},  {"++", 4},  {"+", 2},  {"-=", 6},  {"->", 7},  {"--", 8},  {"-", 5},
+    {"||", 10}, {"|=", 11}, {"|", 9},  {"&&", 13}, {"&=", 14}, {"&", 12},  {"(", 15},
+    {")", 16},  {"[", 17},  {"]", 18}, {"!", 19},  {".", 20},  {"%=", 36}, {"%", 21},
+    {"<<", 22}, {"<=", 24}, {"<", 28}, {">>", 23}, {">=", 25}, {">", 27},  {"==", 26},
+    {"=", 31},  {"^", 29},  {"~", 30}, {"?", 35},  {"#", 37},
 };
 
 // The characters an operator of the table starts with.
@@ -384,8 +384,8 @@ TextLine* commentOpening(const Document& document, TextLine* line, std::size_t e
 } // namespace
 
 int OperatorKindsUsed(const FunctionMetrics& metrics) {
-    return static_cast<int>(std::ranges::count_if(metrics.operatorCounts,
-                                                  [](int count) { return count != 0; }));
+    return static_cast<int>(
+        std::ranges::count_if(metrics.operatorCounts, [](int count) { return count != 0; }));
 }
 
 std::optional<double> Density(const FunctionMetrics& metrics) {
@@ -406,8 +406,8 @@ void DeriveMetrics(FunctionMetrics& metrics) {
     if (vocabulary > 0)
         metrics.volume = metrics.length * std::log2(vocabulary);
     if (n1 != 0)
-        metrics.level = (2.0 / n1) * (static_cast<double>(metrics.distinctOperands) /
-                                      metrics.totalOperands);
+        metrics.level =
+            (2.0 / n1) * (static_cast<double>(metrics.distinctOperands) / metrics.totalOperands);
 }
 
 TextLine* HeaderCommentStart(const Document& document, TextLine* first) {
@@ -442,7 +442,7 @@ std::optional<FunctionMetrics> MeasureFunction(const Document& document,
     TextLine* bodyStart = function.headerLine ? function.headerLine : function.firstLine;
     // The body ends before the line of the closing brace, unless that brace
     // closes on the line it opened.
-    TextLine* stop = !function.lastLine              ? document.sentinel
+    TextLine* stop = !function.lastLine               ? document.sentinel
                      : function.lastLine == bodyStart ? bodyStart->next
                                                       : function.lastLine;
     Measurer measurer(document, stop);

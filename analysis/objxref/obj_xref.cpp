@@ -157,9 +157,11 @@ void CrossReference(std::vector<ObjModule>& modules) {
 SymbolUse FindSymbol(const std::vector<ObjModule>& modules, std::string_view name) {
     SymbolUse use;
     for (std::size_t i = 0; i < modules.size(); ++i) {
-        if (std::ranges::find(modules[i].publics, name, &ObjSymbol::name) != modules[i].publics.end())
+        if (std::ranges::find(modules[i].publics, name, &ObjSymbol::name) !=
+            modules[i].publics.end())
             use.definedIn.push_back(i);
-        if (std::ranges::find(modules[i].externs, name, &ObjSymbol::name) != modules[i].externs.end())
+        if (std::ranges::find(modules[i].externs, name, &ObjSymbol::name) !=
+            modules[i].externs.end())
             use.usedIn.push_back(i);
     }
     return use;
@@ -201,8 +203,8 @@ std::string CrossReferenceText(const std::vector<ObjModule>& modules) {
             if (module.relations[j] & 0x02)
                 out += "  imports-from " + lower(modules[j].name) + "\n";
     }
-    out += "totals code " + std::to_string(totals[static_cast<int>(SectionKind::Code)]) +
-           " data " + std::to_string(totals[static_cast<int>(SectionKind::Data)]) + " bss " +
+    out += "totals code " + std::to_string(totals[static_cast<int>(SectionKind::Code)]) + " data " +
+           std::to_string(totals[static_cast<int>(SectionKind::Data)]) + " bss " +
            std::to_string(totals[static_cast<int>(SectionKind::Bss)]) + " other " +
            std::to_string(totals[static_cast<int>(SectionKind::Other)]) + "\n";
     return out;

@@ -30,8 +30,8 @@ struct ObjSection {
 };
 
 struct ObjModule {
-    std::string file;   // the object file (with "(member)" for an archive's member)
-    std::string name;   // the source file named by the module, else the file's name
+    std::string file; // the object file (with "(member)" for an archive's member)
+    std::string name; // the source file named by the module, else the file's name
     std::vector<ObjSection> sections;
     std::vector<ObjSymbol> publics;
     std::vector<ObjSymbol> externs;

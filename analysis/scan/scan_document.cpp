@@ -4,11 +4,10 @@
 #include "editor/text/document.h"
 #include "editor/text/document_load.h"
 
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <optional>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,8 +84,7 @@ std::unique_ptr<Document> makeDocument(const LanguageList& languages, std::strin
 
 } // namespace
 
-std::unique_ptr<Document> LoadScanDocument(const LanguageList& languages,
-                                           const std::string& path) {
+std::unique_ptr<Document> LoadScanDocument(const LanguageList& languages, const std::string& path) {
     const std::optional<std::string_view> bytes = readWhole(path);
     if (!bytes)
         return nullptr;
@@ -96,8 +94,8 @@ std::unique_ptr<Document> LoadScanDocument(const LanguageList& languages,
     return document;
 }
 
-std::unique_ptr<Document> ScanDocumentFromText(const LanguageList& languages,
-                                               std::string_view name, std::string_view text) {
+std::unique_ptr<Document> ScanDocumentFromText(const LanguageList& languages, std::string_view name,
+                                               std::string_view text) {
     return makeDocument(languages, name, text);
 }
 

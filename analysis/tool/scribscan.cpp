@@ -39,8 +39,8 @@ std::optional<Request> parse(const std::vector<std::string>& arguments) {
     Request request;
     request.command = arguments[0];
     std::size_t i = 1;
-    static const std::vector<std::string> plain = {"functions", "calls",   "callers",
-                                                   "globals",   "structs", "metrics", "objxref"};
+    static const std::vector<std::string> plain = {"functions", "calls",   "callers", "globals",
+                                                   "structs",   "metrics", "objxref"};
     if (request.command == "usage" || request.command == "definition") {
         if (i >= arguments.size())
             return std::nullopt;
@@ -72,7 +72,8 @@ void addTree(const std::filesystem::path& directory, std::vector<std::string>& f
     std::ranges::sort(entries);
     for (const auto& entry : entries) {
         const std::string name = entry.filename().string();
-        if (std::filesystem::is_directory(entry, error) && !std::filesystem::is_symlink(entry, error)) {
+        if (std::filesystem::is_directory(entry, error) &&
+            !std::filesystem::is_symlink(entry, error)) {
             if (!name.starts_with('.'))
                 addTree(entry, files);
         } else if (MatchFileMask("*.c", name) || MatchFileMask("*.h", name)) {

@@ -45,9 +45,9 @@ struct Context {
     std::function<EditorWindow*()> activeWindow;
     QPointer<QWidget> mainWindow;
     GrepState grep;
-    ReportOptions report; // kept while the program runs
-    QPointer<MetricsPlotWindow> plot; // one at a time
-    QPointer<ObjXrefDialog> objXref;  // one at a time
+    ReportOptions report;                // kept while the program runs
+    QPointer<MetricsPlotWindow> plot;    // one at a time
+    QPointer<ObjXrefDialog> objXref;     // one at a time
     QPointer<BinaryEditorWindow> binary; // one at a time
 
     Editor& editor() const { return session.editor(); }
@@ -146,7 +146,8 @@ void showStructures(Context& context) {
     std::vector<std::string> entries;
     for (const auto& entry : list.entries())
         entries.push_back(entry->name + "\t" + entry->fileName());
-    ChoiceDialog dialog(std::string(MessageText(Msg::StructuresTitle)), entries, context.mainWindow);
+    ChoiceDialog dialog(std::string(MessageText(Msg::StructuresTitle)), entries,
+                        context.mainWindow);
     if (dialog.exec() != QDialog::Accepted || dialog.chosen() < 0)
         return;
     const StructEntry& entry = *list.entries()[static_cast<std::size_t>(dialog.chosen())];
@@ -273,7 +274,8 @@ void openBinary(Context& context) {
     auto* window = new BinaryEditorWindow(*path, context.mainWindow);
     if (!window->isOpen()) {
         delete window;
-        platform::ui().showError(MessageText(Msg::ErrorTitle), MessageFormat(Msg::BinaryNotFound, *path));
+        platform::ui().showError(MessageText(Msg::ErrorTitle),
+                                 MessageFormat(Msg::BinaryNotFound, *path));
         return;
     }
     context.binary = window;
@@ -306,8 +308,7 @@ void audit(Context& context) {
 
 void RegisterAnalysisCommands(CommandRegistry& registry, AnalysisSession& session,
                               std::function<EditorWindow*()> activeWindow, QWidget* mainWindow) {
-    auto context =
-        std::make_shared<Context>(
+    auto context = std::make_shared<Context>(
         Context{session, std::move(activeWindow), mainWindow, {}, {}, {}, {}, {}});
     registry.add(cmd::SearchDefinition, [context](const CommandCall& call) {
         const DefinitionMode mode =

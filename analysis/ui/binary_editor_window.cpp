@@ -62,7 +62,8 @@ constexpr Style kStyles[] = {
 
 // --- the rows -------------------------------------------------------------------------
 
-BinaryView::BinaryView(BinaryFile& file, QWidget* parent) : QAbstractScrollArea(parent), file_(file) {
+BinaryView::BinaryView(BinaryFile& file, QWidget* parent)
+    : QAbstractScrollArea(parent), file_(file) {
     setObjectName(QStringLiteral("BinaryView"));
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
@@ -116,8 +117,8 @@ QString BinaryView::rowText(int row) const {
     const std::uint64_t start = offset_ + std::uint64_t(row) * kBytesPerRow;
     if (start >= file_.size())
         return {};
-    const auto bytes = file_.bytes().subspan(
-        start, std::min<std::uint64_t>(kBytesPerRow, file_.size() - start));
+    const auto bytes =
+        file_.bytes().subspan(start, std::min<std::uint64_t>(kBytesPerRow, file_.size() - start));
     char offsetText[24];
     std::snprintf(offsetText, sizeof offsetText, hexOffsets_ ? "%8llx" : "%8llu",
                   static_cast<unsigned long long>(start));
@@ -186,7 +187,8 @@ void BinaryView::updateScrollBar() {
 void BinaryView::scrollContentsBy(int, int) {
     if (scrolling_)
         return;
-    const std::uint64_t at = std::uint64_t(verticalScrollBar()->value()) * scrollFactor(file_.size());
+    const std::uint64_t at =
+        std::uint64_t(verticalScrollBar()->value()) * scrollFactor(file_.size());
     setOffset(at / elementSize() * elementSize());
 }
 
@@ -197,8 +199,8 @@ BinaryEditorWindow::BinaryEditorWindow(const std::string& path, QWidget* parent)
     setObjectName(QStringLiteral("BinaryEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
     open_ = file_.open(path);
-    setWindowTitle(platform::fromAnsi(
-        lowerCased(std::string(MessageText(Msg::BinaryTitle)) + " - " + path)));
+    setWindowTitle(
+        platform::fromAnsi(lowerCased(std::string(MessageText(Msg::BinaryTitle)) + " - " + path)));
     view_ = new BinaryView(file_, this);
     setCentralWidget(view_);
     status_ = new QLabel(this);
@@ -213,8 +215,9 @@ BinaryEditorWindow::BinaryEditorWindow(const std::string& path, QWidget* parent)
         action->setCheckable(true);
         action->setChecked(entry.representation == ByteRepresentation::HexBytes);
         styles->addAction(action);
-        connect(action, &QAction::triggered, view_,
-                [this, representation = entry.representation] { view_->setRepresentation(representation); });
+        connect(action, &QAction::triggered, view_, [this, representation = entry.representation] {
+            view_->setRepresentation(representation);
+        });
     }
     style->addSeparator();
     QAction* hexOffsets = style->addAction(text(Msg::BinaryHexOffsets));
@@ -263,7 +266,8 @@ void BinaryEditorWindow::gotoOffset() {
     const auto [end, error] =
         std::from_chars(digits.data(), digits.data() + digits.size(), offset, hex ? 16 : 10);
     if (error != std::errc() || end != digits.data() + digits.size()) {
-        platform::ui().showError(MessageText(Msg::ErrorTitle), MessageFormat(Msg::BinaryBadNumber, *typed));
+        platform::ui().showError(MessageText(Msg::ErrorTitle),
+                                 MessageFormat(Msg::BinaryBadNumber, *typed));
         return;
     }
     view_->setOffset(offset);
@@ -274,7 +278,8 @@ bool BinaryEditorWindow::searchFrom(std::uint64_t from) {
         view_->setOffset(*found);
         return true;
     }
-    platform::ui().showMessage(MessageText(Msg::BinarySearch), MessageText(Msg::BinaryStringNotFound));
+    platform::ui().showMessage(MessageText(Msg::BinarySearch),
+                               MessageText(Msg::BinaryStringNotFound));
     return false;
 }
 
@@ -285,7 +290,8 @@ void BinaryEditorWindow::search() {
         return;
     const auto bytes = ParseHexBytes(*typed);
     if (!bytes) {
-        platform::ui().showError(MessageText(Msg::ErrorTitle), MessageFormat(Msg::BinaryBadBytes, *typed));
+        platform::ui().showError(MessageText(Msg::ErrorTitle),
+                                 MessageFormat(Msg::BinaryBadBytes, *typed));
         return;
     }
     pattern_ = *bytes;
@@ -308,7 +314,8 @@ void BinaryEditorWindow::change() {
         return;
     const auto bytes = ParseHexBytes(*typed);
     if (!bytes) {
-        platform::ui().showError(MessageText(Msg::ErrorTitle), MessageFormat(Msg::BinaryBadBytes, *typed));
+        platform::ui().showError(MessageText(Msg::ErrorTitle),
+                                 MessageFormat(Msg::BinaryBadBytes, *typed));
         return;
     }
     const auto answer = platform::ui().askYesNoCancel(

@@ -50,9 +50,8 @@ MessageId titleOf(PlotSeries series) {
 }
 
 QString hitText(const MetricsPlotData& data, const MetricsPlotView& view, int index) {
-    return platform::fromAnsi(Format(MessageText(Msg::PlotHit),
-                                     data.names[static_cast<std::size_t>(index)],
-                                     view.value(index)));
+    return platform::fromAnsi(Format(
+        MessageText(Msg::PlotHit), data.names[static_cast<std::size_t>(index)], view.value(index)));
 }
 
 } // namespace
@@ -111,7 +110,8 @@ void MetricsPlotView::paintEvent(QPaintEvent*) {
     }
     if (highlighted_ >= 0) {
         painter.setPen(QPen(Qt::red, 2));
-        painter.drawLine(at.x(highlighted_), at.base + 15, at.x(highlighted_), at.y(value(highlighted_)));
+        painter.drawLine(at.x(highlighted_), at.base + 15, at.x(highlighted_),
+                         at.y(value(highlighted_)));
     }
     painter.setPen(black);
     const QFontMetrics metrics(font());
@@ -127,12 +127,12 @@ void MetricsPlotView::paintEvent(QPaintEvent*) {
     // The functions' names under their bars, where there is room for them.
     if (at.spacing > 24)
         for (int i = 0; i < at.count; ++i) {
-            const QString name = metrics.elidedText(
-                platform::fromAnsi(data_.names[static_cast<std::size_t>(i)]), Qt::ElideRight,
-                at.spacing - 4);
-            painter.drawText(QRect(at.x(i) - at.spacing / 2, at.base + 20, at.spacing,
-                                   metrics.height()),
-                             Qt::AlignHCenter, name);
+            const QString name =
+                metrics.elidedText(platform::fromAnsi(data_.names[static_cast<std::size_t>(i)]),
+                                   Qt::ElideRight, at.spacing - 4);
+            painter.drawText(
+                QRect(at.x(i) - at.spacing / 2, at.base + 20, at.spacing, metrics.height()),
+                Qt::AlignHCenter, name);
         }
     // The points last, over the axis, so that a value at the minimum shows too.
     painter.setPen(Qt::NoPen);
@@ -153,7 +153,8 @@ void MetricsPlotView::mouseMoveEvent(QMouseEvent* event) {
     int nearest = -1;
     for (int i = 0; i < at.count; ++i)
         if (std::abs(at.x(i) - x) <= std::max(3, at.spacing / 2))
-            nearest = nearest < 0 || std::abs(at.x(i) - x) < std::abs(at.x(nearest) - x) ? i : nearest;
+            nearest =
+                nearest < 0 || std::abs(at.x(i) - x) < std::abs(at.x(nearest) - x) ? i : nearest;
     emit hovered(nearest);
 }
 
@@ -164,7 +165,8 @@ void MetricsPlotView::leaveEvent(QEvent*) {
 // --- the window -------------------------------------------------------------------
 
 MetricsPlotWindow::MetricsPlotWindow(MetricsPlotData data, const std::string& documentName,
-                                     std::function<void(const std::string& name)> showMetrics, QWidget* parent)
+                                     std::function<void(const std::string& name)> showMetrics,
+                                     QWidget* parent)
     : QMainWindow(parent, Qt::Window), data_(std::move(data)) {
     setObjectName(QStringLiteral("MetricsPlotWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -188,13 +190,13 @@ MetricsPlotWindow::MetricsPlotWindow(MetricsPlotData data, const std::string& do
         action->setCheckable(true);
         action->setChecked(entry.series == PlotSeries::Length);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, series = entry.series] { chooseSeries(series); });
+        connect(action, &QAction::triggered, this,
+                [this, series = entry.series] { chooseSeries(series); });
     }
 
     companion_ = new MetricsPlotCompanion(data_, std::move(showMetrics), this);
-    connect(view_, &MetricsPlotView::barClicked, this, [this](int index) {
-        companion_->box()->setEditText(hitText(data_, *view_, index));
-    });
+    connect(view_, &MetricsPlotView::barClicked, this,
+            [this](int index) { companion_->box()->setEditText(hitText(data_, *view_, index)); });
     connect(companion_, &MetricsPlotCompanion::chosen, view_, &MetricsPlotView::clickBar);
     connect(view_, &MetricsPlotView::hovered, this, [this](int index) {
         hover_->setText(index < 0 ? QString() : hitText(data_, *view_, index));

@@ -63,7 +63,8 @@ class MetricsPlotWindow : public QMainWindow {
 public:
     // `showMetrics` opens the metrics dialog for the function of that name.
     MetricsPlotWindow(MetricsPlotData data, const std::string& documentName,
-                      std::function<void(const std::string& name)> showMetrics, QWidget* parent = nullptr);
+                      std::function<void(const std::string& name)> showMetrics,
+                      QWidget* parent = nullptr);
 
     MetricsPlotView* view() const { return view_; }
     MetricsPlotCompanion* companion() const { return companion_; }
@@ -86,8 +87,8 @@ private:
 class MetricsPlotCompanion : public QDialog {
     Q_OBJECT
 public:
-    MetricsPlotCompanion(const MetricsPlotData& data, std::function<void(const std::string& name)> showMetrics,
-                         QWidget* parent);
+    MetricsPlotCompanion(const MetricsPlotData& data,
+                         std::function<void(const std::string& name)> showMetrics, QWidget* parent);
     QComboBox* box() const { return box_; }
     // "Select": the metrics of the function named in the box, up to its ':'.
     void select();

@@ -68,7 +68,8 @@ ModuleChoiceDialog::ModuleChoiceDialog(const std::string& directory, QWidget* pa
     grid->addLayout(middle, 1, 1);
     connect(add, &QPushButton::clicked, this, &ModuleChoiceDialog::addCurrent);
     connect(objects_, &QListWidget::itemDoubleClicked, this, &ModuleChoiceDialog::addCurrent);
-    connect(eliminate, &QPushButton::clicked, this, [this] { qDeleteAll(selected_->selectedItems()); });
+    connect(eliminate, &QPushButton::clicked, this,
+            [this] { qDeleteAll(selected_->selectedItems()); });
     connect(browse, &QPushButton::clicked, this, [this] {
         if (auto chosen = platform::ui().directoryDialog(MessageText(Msg::ObjTitle), directory_))
             setDirectory(chosen->typed.empty() ? chosen->shown : chosen->typed);
@@ -101,8 +102,8 @@ void ModuleChoiceDialog::setDirectory(const std::string& directory) {
 
 void ModuleChoiceDialog::addCurrent() {
     for (QListWidgetItem* item : objects_->selectedItems()) {
-        const QString path =
-            platform::fromAnsi((std::filesystem::path(directory_) / platform::toAnsi(item->text())).string());
+        const QString path = platform::fromAnsi(
+            (std::filesystem::path(directory_) / platform::toAnsi(item->text())).string());
         if (selected_->findItems(path, Qt::MatchExactly).isEmpty())
             selected_->addItem(path);
     }
@@ -117,7 +118,8 @@ std::vector<std::string> ModuleChoiceDialog::files() const {
 
 void ModuleChoiceDialog::accept() {
     if (selected_->count() == 0) {
-        platform::ui().showError(MessageText(Msg::ErrorTitle), MessageText(Msg::ObjNoFilesSelected));
+        platform::ui().showError(MessageText(Msg::ErrorTitle),
+                                 MessageText(Msg::ObjNoFilesSelected));
         return;
     }
     QDialog::accept();
@@ -140,7 +142,8 @@ ObjXrefDialog::ObjXrefDialog(const std::vector<std::string>& files, QWidget* par
 
     modules_ = new QComboBox(this);
     for (const ObjModule& module : moduleList_)
-        modules_->addItem(platform::fromAnsi(std::filesystem::path(module.file).filename().string()));
+        modules_->addItem(
+            platform::fromAnsi(std::filesystem::path(module.file).filename().string()));
     figures_ = new QLabel(this);
     totals_ = new QLabel(this);
     info_ = new QLabel(this);
@@ -187,7 +190,8 @@ ObjXrefDialog::ObjXrefDialog(const std::vector<std::string>& files, QWidget* par
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(plot_, &QPushButton::clicked, this, [this, files] {
         const std::string directory =
-            files.empty() ? std::string() : std::filesystem::path(files.front()).parent_path().string();
+            files.empty() ? std::string()
+                          : std::filesystem::path(files.front()).parent_path().string();
         graph_ = new ObjXrefGraph(moduleList_, directory, this);
         graph_->show();
         plot_->hide();
@@ -228,7 +232,8 @@ void ObjXrefDialog::showPublic(int row) {
     const int index = modules_->currentIndex();
     if (row < 0 || index < 0)
         return;
-    const ObjSymbol& symbol = moduleList_[static_cast<std::size_t>(index)].publics[static_cast<std::size_t>(row)];
+    const ObjSymbol& symbol =
+        moduleList_[static_cast<std::size_t>(index)].publics[static_cast<std::size_t>(row)];
     std::string shown(MessageText(Msg::ObjUsedIn));
     const SymbolUse use = FindSymbol(moduleList_, symbol.name);
     if (use.usedIn.empty())
@@ -245,12 +250,13 @@ void ObjXrefDialog::showExtern(int row) {
     const int index = modules_->currentIndex();
     if (row < 0 || index < 0)
         return;
-    const ObjSymbol& symbol = moduleList_[static_cast<std::size_t>(index)].externs[static_cast<std::size_t>(row)];
+    const ObjSymbol& symbol =
+        moduleList_[static_cast<std::size_t>(index)].externs[static_cast<std::size_t>(row)];
     const SymbolUse use = FindSymbol(moduleList_, symbol.name);
     info_->setText(platform::fromAnsi(
-        use.definedIn.empty()
-            ? std::string(MessageText(Msg::ObjExtern))
-            : MessageFormat(Msg::ObjDefinedIn, symbol.name, moduleList_[use.definedIn.front()].name)));
+        use.definedIn.empty() ? std::string(MessageText(Msg::ObjExtern))
+                              : MessageFormat(Msg::ObjDefinedIn, symbol.name,
+                                              moduleList_[use.definedIn.front()].name)));
 }
 
 void ObjXrefDialog::find(std::string name) {

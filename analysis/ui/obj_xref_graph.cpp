@@ -96,7 +96,8 @@ void ObjXrefGraph::paintEvent(QPaintEvent*) {
     painter.drawPolygon(polygon);
     if (chosen_ >= 0)
         for (int j = 0; j < count; ++j)
-            if (const std::uint8_t relation = modules_[static_cast<std::size_t>(chosen_)].relations[static_cast<std::size_t>(j)]) {
+            if (const std::uint8_t relation = modules_[static_cast<std::size_t>(chosen_)]
+                                                  .relations[static_cast<std::size_t>(j)]) {
                 painter.setPen(QPen(QColor::fromRgb(relationColor(relation)), 1));
                 painter.drawLine(position(chosen_), position(j));
             }
@@ -133,7 +134,9 @@ void ObjXrefGraph::mousePressEvent(QMouseEvent* event) {
     if (chosen_ < 0)
         return;
     // A point on a relation line: the two distances to its ends add up to its length.
-    const auto distance = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+    const auto distance = [](QPointF a, QPointF b) {
+        return std::hypot(a.x() - b.x(), a.y() - b.y());
+    };
     for (int j = 0; j < static_cast<int>(modules_.size()); ++j) {
         if (!modules_[static_cast<std::size_t>(chosen_)].relations[static_cast<std::size_t>(j)])
             continue;
@@ -146,7 +149,8 @@ void ObjXrefGraph::mousePressEvent(QMouseEvent* event) {
 }
 
 void ObjXrefGraph::mouseMoveEvent(QMouseEvent* event) {
-    setCursor(moduleAt(event->position().toPoint()) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(moduleAt(event->position().toPoint()) >= 0 ? Qt::PointingHandCursor
+                                                         : Qt::ArrowCursor);
 }
 
 } // namespace scrib

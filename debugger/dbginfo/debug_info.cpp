@@ -1,10 +1,10 @@
 #include "debugger/dbginfo/debug_info.h"
 
+#include "debugger/debugger_messages.h"
 #include "formats/codeview/cv_reader.h"
 #include "formats/pe/coff_symbols.h"
 #include "formats/pe/pe_exports.h"
 #include "formats/pe/pe_image.h"
-#include "debugger/debugger_messages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -193,8 +193,7 @@ SourcePlace DebugInfo::lineFromAddress(std::uint32_t address) const {
     return best;
 }
 
-std::optional<LineAddress> DebugInfo::addressFromLine(int number, int file,
-                                                      LineNumber line) const {
+std::optional<LineAddress> DebugInfo::addressFromLine(int number, int file, LineNumber line) const {
     const ModuleEntry* entry = module(number);
     if (!entry || file < 0 || file >= static_cast<int>(entry->files.size()) || line == 0)
         return std::nullopt;
@@ -258,8 +257,8 @@ const LineSlice& DebugInfo::lineSlice(FunctionRecord& function) const {
         for (const LineBlock& block : entry->files[f].blocks) {
             if (function.start < block.start || function.start >= block.end)
                 continue;
-            const bool startsHere = std::ranges::find(block.addresses, function.start) !=
-                                    block.addresses.end();
+            const bool startsHere =
+                std::ranges::find(block.addresses, function.start) != block.addresses.end();
             if (!chosen || startsHere) {
                 chosen = &block;
                 chosenFile = static_cast<int>(f);
@@ -270,8 +269,8 @@ const LineSlice& DebugInfo::lineSlice(FunctionRecord& function) const {
     }
     if (!chosen)
         return function.slice;
-    const auto first = std::ranges::find_if(
-        chosen->addresses, [&](std::uint32_t at) { return at >= function.start; });
+    const auto first = std::ranges::find_if(chosen->addresses,
+                                            [&](std::uint32_t at) { return at >= function.start; });
     const auto last = std::find_if(first, chosen->addresses.end(),
                                    [&](std::uint32_t at) { return at >= function.end; });
     if (first == last)

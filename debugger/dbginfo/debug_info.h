@@ -52,7 +52,7 @@ struct ImageTables {
     ImageGeometry geometry;
     std::unique_ptr<formats::pe::Image> image;
     std::unique_ptr<formats::cv::CodeViewInfo> codeView; // null without CodeView
-    std::vector<formats::pe::CoffSymbol> coffSymbols;     // table order
+    std::vector<formats::pe::CoffSymbol> coffSymbols;    // table order
     SymbolTable globals;
     int firstModule = 0; // module numbers [firstModule, firstModule + moduleCount)
     int moduleCount = 0;
@@ -61,7 +61,6 @@ private:
     mutable std::optional<std::vector<std::pair<std::uint32_t, std::string>>> codeSymbols_;
 
 public:
-
     bool hasCodeView() const { return codeView != nullptr; }
     // The image's code symbols by address: from its COFF table, or, for an
     // image without one (the system DLLs), its exports. Built on first use.
@@ -72,7 +71,7 @@ public:
 };
 
 struct DllRecord : ImageTables {
-    std::uint32_t end = 0;  // load base + size of image
+    std::uint32_t end = 0;    // load base + size of image
     std::string recordedName; // from the DLL's miscellaneous debug entry, if any
     std::uint32_t profileHits = 0;
 };
@@ -206,7 +205,7 @@ private:
     const ImageTables* imageOfModule(int module) const;
 
     std::unique_ptr<ImageTables> executable_;
-    std::vector<std::unique_ptr<DllRecord>> dlls_; // newest first
+    std::vector<std::unique_ptr<DllRecord>> dlls_;      // newest first
     std::vector<std::unique_ptr<ModuleEntry>> modules_; // [0] is unused
     std::vector<ImportEntry> imports_;
     std::vector<std::unique_ptr<FunctionRecord>> coffFunctions_; // stand-ins made so far

@@ -2,14 +2,13 @@
 // events, decides for each whether the program stops, and continues it when a
 // command says so.
 #include "debugger/debug/engine.h"
-
 #include "debugger/debugger_messages.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <strings.h>
 #include <filesystem>
+#include <strings.h>
 
 namespace scrib::dbg {
 
@@ -48,9 +47,9 @@ bool DebugEngine::launch(const DebugTarget& target) {
     } else {
         const std::string commandLine = DebugCommandLine(target.program, target.arguments);
         StartupInfo startup;
-        startup.currentDirectory = target.directory.empty()
-                                       ? std::filesystem::path(target.program).parent_path().string()
-                                       : target.directory;
+        startup.currentDirectory =
+            target.directory.empty() ? std::filesystem::path(target.program).parent_path().string()
+                                     : target.directory;
         startup.streams = target.streams;
         startup.newTerminal = target.newTerminal;
         started = api_.createProcess(commandLine, kDebugProcess | kDebugOnlyThisProcess, startup,
@@ -206,12 +205,12 @@ void DebugEngine::logEvent(const DebugEvent& event) {
                                                                    : Msg::LogSecondChance));
         if (record.exceptionCode == kExceptionAccessViolation && record.numberParameters >= 2) {
             const std::uint32_t kind = record.exceptionInformation[0];
-            text += MessageFormat(Msg::AccessKind,
-                                  std::string(MessageText(kind == kAccessWrite ? Msg::AccessWriting
-                                                          : kind == kAccessExecute
-                                                              ? Msg::AccessExecuting
-                                                              : Msg::AccessReading)),
-                                  record.exceptionInformation[1]);
+            text += MessageFormat(
+                Msg::AccessKind,
+                std::string(MessageText(kind == kAccessWrite     ? Msg::AccessWriting
+                                        : kind == kAccessExecute ? Msg::AccessExecuting
+                                                                 : Msg::AccessReading)),
+                record.exceptionInformation[1]);
         }
         break;
     }
@@ -251,8 +250,8 @@ void DebugEngine::logEvent(const DebugEvent& event) {
         std::string value(std::min<std::size_t>(info.debugStringLength, kDebugStringLimit), '\0');
         if (!value.empty() && !readMemory(info.debugStringData, value.data(), value.size()))
             value.clear();
-        while (!value.empty() && (value.back() == '\0' || value.back() == '\n' ||
-                                  value.back() == '\r'))
+        while (!value.empty() &&
+               (value.back() == '\0' || value.back() == '\n' || value.back() == '\r'))
             value.pop_back();
         text = std::string(MessageText(Msg::LogDebugString)) + "\n + \"" + value + "\"";
         if (value.starts_with("LDR:"))
@@ -300,11 +299,10 @@ std::string imageName(std::uint32_t pointer, bool unicode,
 
 void DebugEngine::onLoadDll(DebugEvent& event) {
     const LoadDllDebugInfo& dll = event.loadDll;
-    const std::string name = imageName(
-        dll.imageName, dll.unicode != 0,
-        [this](std::uint32_t at, void* buffer, std::size_t size) {
-            return readMemory(at, buffer, size);
-        });
+    const std::string name = imageName(dll.imageName, dll.unicode != 0,
+                                       [this](std::uint32_t at, void* buffer, std::size_t size) {
+                                           return readMemory(at, buffer, size);
+                                       });
     const int modules = info_->readDll(dll.file.get(), dll.baseOfDll, name);
     std::string text = std::string(MessageText(Msg::LogLoadDll)) +
                        (name.empty() ? std::string(MessageText(Msg::LogNoDllName)) : name) +
@@ -681,16 +679,18 @@ void DebugEngine::endDebuggee(Lock& lock) {
             if (!terminated && std::chrono::steady_clock::now() > deadline) {
                 api_.terminateProcess(process_, 0);
                 terminated = true;
-            } else if (terminated && std::chrono::steady_clock::now() > deadline + kOrderlyExitTime) {
+            } else if (terminated &&
+                       std::chrono::steady_clock::now() > deadline + kOrderlyExitTime) {
                 break;
             }
             continue;
         }
         if (event.code == DebugEventCode::ExitProcess && event.processId == processId_)
             break;
-        const bool exception = event.code == DebugEventCode::Exception &&
-                               event.exception.exceptionRecord.exceptionCode != kExceptionBreakpoint &&
-                               event.exception.exceptionRecord.exceptionCode != kExceptionSingleStep;
+        const bool exception =
+            event.code == DebugEventCode::Exception &&
+            event.exception.exceptionRecord.exceptionCode != kExceptionBreakpoint &&
+            event.exception.exceptionRecord.exceptionCode != kExceptionSingleStep;
         api_.continueDebugEvent(event.processId, event.threadId,
                                 exception ? kDbgExceptionNotHandled : kDbgContinue);
     }

@@ -12,11 +12,11 @@ bool FollowsCall(std::uint32_t address, const CodeReader& readCode) {
         const std::uint8_t modrm = bytes[7 - back + 1];
         return bytes[7 - back] == 0xFF && ((modrm >> 3) & 7) == 2;
     };
-    return bytes[2] == 0xE8 ||                     // call rel32
-           (callAt(2) && (bytes[6] >> 6) == 3) ||  // call reg
-           (callAt(3) && (bytes[5] >> 6) == 1) ||  // call [reg + disp8]
-           (callAt(6) && (bytes[2] >> 6) == 0) ||  // call [disp32]
-           (callAt(7) && (bytes[1] >> 6) == 2);    // call [reg + disp32]
+    return bytes[2] == 0xE8 ||                    // call rel32
+           (callAt(2) && (bytes[6] >> 6) == 3) || // call reg
+           (callAt(3) && (bytes[5] >> 6) == 1) || // call [reg + disp8]
+           (callAt(6) && (bytes[2] >> 6) == 0) || // call [disp32]
+           (callAt(7) && (bytes[1] >> 6) == 2);   // call [reg + disp32]
 }
 
 namespace {

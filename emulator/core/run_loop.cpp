@@ -4,9 +4,9 @@
 #include "emulator/core/process.h"
 
 #include <algorithm>
-#include <utility>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 namespace emulator {
 

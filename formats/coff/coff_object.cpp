@@ -44,7 +44,8 @@ std::variant<CoffObject, std::string> ReadCoffObject(std::span<const std::uint8_
         return std::string("Unrecognized file format");
     CoffObject object;
     object.machine = *machine;
-    const std::uint64_t strings = std::uint64_t{*symbolTable} + std::uint64_t{*symbolCount} * kSymbolSize;
+    const std::uint64_t strings =
+        std::uint64_t{*symbolTable} + std::uint64_t{*symbolCount} * kSymbolSize;
     if (*symbolCount && !reader.contains(*symbolTable, strings - *symbolTable))
         return std::string("symbol table out of range");
     // A name of the string table: offsets count from the table's size field.
@@ -84,7 +85,8 @@ std::variant<CoffObject, std::string> ReadCoffObject(std::span<const std::uint8_
         symbol.sectionNumber = static_cast<std::int16_t>(*symbolReader.u16(12));
         symbol.storageClass = *symbolReader.u8(16);
         const std::uint8_t auxiliaryCount = *symbolReader.u8(17);
-        const auto auxiliary = reader.slice(at + kSymbolSize, std::uint64_t{auxiliaryCount} * kSymbolSize);
+        const auto auxiliary =
+            reader.slice(at + kSymbolSize, std::uint64_t{auxiliaryCount} * kSymbolSize);
         if (!auxiliary || i + 1u + auxiliaryCount > *symbolCount)
             return std::string("symbol table out of range");
         symbol.auxiliary.assign(auxiliary->begin(), auxiliary->end());
@@ -111,7 +113,8 @@ ReadArchiveMembers(std::span<const std::uint8_t> bytes) {
         const auto header = reader.slice(at, kMemberHeaderSize);
         if (!header)
             return std::string("archive member header cut off");
-        const std::string_view text(reinterpret_cast<const char*>(header->data()), kMemberHeaderSize);
+        const std::string_view text(reinterpret_cast<const char*>(header->data()),
+                                    kMemberHeaderSize);
         const auto size = decimal(text.substr(48, 10));
         const auto body = size ? reader.slice(at + kMemberHeaderSize, *size) : std::nullopt;
         if (!body)
@@ -129,7 +132,8 @@ ReadArchiveMembers(std::span<const std::uint8_t> bytes) {
                     return std::string("archive member name out of range");
                 const std::string_view table(reinterpret_cast<const char*>(longNames.data()),
                                              longNames.size());
-                name = std::string(table.substr(*offset, table.find_first_of("/\n", *offset) - *offset));
+                name = std::string(
+                    table.substr(*offset, table.find_first_of("/\n", *offset) - *offset));
             } else if (name.ends_with('/')) {
                 name.pop_back();
             }

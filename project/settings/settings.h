@@ -17,7 +17,7 @@ struct IdeState {
     Project project; // the current project; an empty name means none
     std::vector<std::string> projectNames;
     std::string compilerRoot;
-    std::string cmsUserName; // empty until known
+    std::string cmsUserName;   // empty until known
     std::string lastCmsModule; // chosen last in "Open a CMS file"
     // Saving is on at start; a start-up option and the General page switch it
     // off, opening a project switches it on again.

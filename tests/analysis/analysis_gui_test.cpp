@@ -1,5 +1,6 @@
 // The analysis commands in the running IDE, driven by their keys, their menu
 // items and the windows that post them, as a user would.
+#include "analysis/metrics/audit_report.h"
 #include "analysis/ui/binary_editor_window.h"
 #include "analysis/ui/definition_window.h"
 #include "analysis/ui/grep_dialog.h"
@@ -9,7 +10,6 @@
 #include "analysis/ui/obj_xref_dialogs.h"
 #include "analysis/ui/obj_xref_graph.h"
 #include "analysis/ui/report_dialog.h"
-#include "analysis/metrics/audit_report.h"
 #include "base/commands/command_ids.h"
 #include "base/commands/command_registry.h"
 #include "frame/analysis_area.h"
@@ -21,8 +21,8 @@
 #include "tests/support/temp_dir.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,9 +177,9 @@ TEST_F(AnalysisGuiTest, CtrlF8ListsTheCallsAndADoubleClickGoesToOne) {
     clickOn(5, "helper");
     key(Qt::Key_F8, Qt::ControlModifier);
     EXPECT_TRUE(output().isExpanded());
-    EXPECT_EQ(outputLines(), (QStringList{"Usage of helper: 2 hits.",
-                                          "main:     total = helper(2);",
-                                          "main:     return helper (total);"}))
+    EXPECT_EQ(outputLines(),
+              (QStringList{"Usage of helper: 2 hits.", "main:     total = helper(2);",
+                           "main:     return helper (total);"}))
         << outputLines().join('\n').toStdString();
     doubleClickOutputRow(2);
     EXPECT_EQ(activeFile(), main);
@@ -420,8 +420,7 @@ TEST_F(AnalysisGuiTest, FileMetricsPlotsOnePointPerFunctionAndNamesTheOneUnderTh
 
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(at.x(2) - 1, at.base));
     EXPECT_EQ(view->highlighted(), 2);
-    EXPECT_EQ(plot->companion()->box()->currentText(),
-              QString("three: %1").arg(view->value(2)));
+    EXPECT_EQ(plot->companion()->box()->currentText(), QString("three: %1").arg(view->value(2)));
     EXPECT_EQ(view->grab().toImage().pixel(at.x(2), at.base + 10), QColor(Qt::red).rgb());
     QTRY_COMPARE_WITH_TIMEOUT(view->highlighted(), -1, 3000);
 
@@ -439,9 +438,10 @@ TEST_F(AnalysisGuiTest, ObjXrefListsTheUnreferencedPublicOfTwoObjects) {
     const std::string b = file("b.c", "extern int helper(int);\nextern int counter;\n"
                                       "int main(void) { return helper(counter); }\n");
     for (const std::string& source : {a, b}) {
-        auto process = platform::Process::start(
-            {"i686-w64-mingw32-gcc", "-c", "-o", source.substr(0, source.size() - 1) + "obj", source},
-            {});
+        auto process =
+            platform::Process::start({"i686-w64-mingw32-gcc", "-c", "-o",
+                                      source.substr(0, source.size() - 1) + "obj", source},
+                                     {});
         if (!process)
             GTEST_SKIP() << "i686-w64-mingw32-gcc is needed";
         process->wait();
@@ -477,7 +477,8 @@ TEST_F(AnalysisGuiTest, ObjXrefListsTheUnreferencedPublicOfTwoObjects) {
     xref->modules()->setCurrentIndex(1);
     EXPECT_EQ(xref->externs()->count(), 2);
     xref->externs()->setCurrentRow(0);
-    EXPECT_TRUE(xref->info()->text().endsWith(" defined in a.c")) << xref->info()->text().toStdString();
+    EXPECT_TRUE(xref->info()->text().endsWith(" defined in a.c"))
+        << xref->info()->text().toStdString();
 
     // The graph: a click on a.c draws its line to b.c in the exports colour; a
     // click on that line tells what crosses it.
@@ -515,12 +516,15 @@ TEST_F(AnalysisGuiTest, TheBinaryEditorShowsRowsSearchesAndReplacesWithABackup) 
             editor = found;
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-    EXPECT_EQ(editor->windowTitle(), QString::fromStdString("scrib binary editor - " + path).toLower());
+    EXPECT_EQ(editor->windowTitle(),
+              QString::fromStdString("scrib binary editor - " + path).toLower());
     if (const char* shots = std::getenv("SCRIB_SCREENSHOTS"))
         editor->grab().save(QString::fromLocal8Bit(shots) + "/binary-editor.png");
     BinaryView* view = editor->view();
-    EXPECT_EQ(view->rowText(0), "       0  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f   ................");
-    EXPECT_EQ(view->rowText(2), "      20  20 21 22 23 24 25 26 27  53 43 52 42 2c 2d 2e 2f    !\"#$%&'SCRB,-./");
+    EXPECT_EQ(view->rowText(0),
+              "       0  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f   ................");
+    EXPECT_EQ(view->rowText(2),
+              "      20  20 21 22 23 24 25 26 27  53 43 52 42 2c 2d 2e 2f    !\"#$%&'SCRB,-./");
     // The rows are drawn: dark text pixels on the first row.
     const QImage image = view->viewport()->grab().toImage();
     bool ink = false;
@@ -564,7 +568,8 @@ TEST_F(AnalysisGuiTest, TheBinaryEditorShowsRowsSearchesAndReplacesWithABackup) 
     changed.replace(3000, 2, "ZZ");
     EXPECT_TRUE(testing_support::ReadFile(path) == changed);
     EXPECT_TRUE(testing_support::ReadFile(path + ".bak") == content);
-    EXPECT_TRUE(view->rowText(0).startsWith("     bb8  5a 5a 52 42")) << view->rowText(0).toStdString();
+    EXPECT_TRUE(view->rowText(0).startsWith("     bb8  5a 5a 52 42"))
+        << view->rowText(0).toStdString();
     editor->close();
 }
 

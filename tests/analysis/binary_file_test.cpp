@@ -3,9 +3,8 @@
 #include "analysis/binary/binary_file.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace scrib::testing {
 namespace {
@@ -72,17 +71,19 @@ TEST(BinaryFileTest, FormatsARowInEachRepresentation) {
     const std::uint8_t row[16] = {0x01, 0x00, 0xff, 0xff, 0x00, 0x00, 0x80, 0x3f,
                                   0x41, 0x42, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80};
     const RowCase cases[] = {
-        {ByteRepresentation::HexBytes, true,
-         "01 00 ff ff 00 00 80 3f  41 42 00 00 00 00 00 80 "},
+        {ByteRepresentation::HexBytes, true, "01 00 ff ff 00 00 80 3f  41 42 00 00 00 00 00 80 "},
         {ByteRepresentation::Decimal8, false,
          "  1   0 255 255   0   0 128  63  65  66   0   0   0   0   0 128 "},
         {ByteRepresentation::Unsigned16, false, "    1 65535     0 16256 16961     0     0 32768 "},
-        {ByteRepresentation::Signed16, false, "     1     -1      0  16256  16961      0      0 -32768 "},
+        {ByteRepresentation::Signed16, false,
+         "     1     -1      0  16256  16961      0      0 -32768 "},
         {ByteRepresentation::Unsigned16, true, "   1 FFFF    0 3F80 4241    0    0 8000 "},
         {ByteRepresentation::Signed32, false, "     -65535  1065353216       16961 -2147483648 "},
         {ByteRepresentation::Unsigned32, true, "FFFF0001 3F800000     4241 80000000 "},
-        {ByteRepresentation::BitInversed32, false, "-2147418113         508 -2109603840           1 "},
-        {ByteRepresentation::Float32, false, "            -nan     1.000000e+00     2.376742e-41    -0.000000e+00 "},
+        {ByteRepresentation::BitInversed32, false,
+         "-2147418113         508 -2109603840           1 "},
+        {ByteRepresentation::Float32, false,
+         "            -nan     1.000000e+00     2.376742e-41    -0.000000e+00 "},
     };
     for (const RowCase& c : cases)
         EXPECT_EQ(FormatDataColumn(row, c.representation, c.hex), c.expected)

@@ -46,7 +46,8 @@ struct BodyCase {
 class MeasureTest : public AnalysisTest, public ::testing::WithParamInterface<BodyCase> {};
 
 const BodyCase kBodies[] = {
-    {"a division assignment is one operator of its own", "x /= 2;", "op1=1 op0=0 op31=0 N2=2 expr=1"},
+    {"a division assignment is one operator of its own", "x /= 2;",
+     "op1=1 op0=0 op31=0 N2=2 expr=1"},
     {"an inequality counts '!' and '='", "if (a != b) return;", "op19=1 op31=1 N1=6 control=2"},
     {"float and const are control keywords, char and int are not",
      "float v; const int c; char h; int i;", "control=2 N1=5 n2=4"},
@@ -182,9 +183,12 @@ TEST_F(AuditReportTest, PlainReportInNameOrderWithHeadersAndCallers) {
     EXPECT_EQ(result, ReportResult::Written);
     EXPECT_TRUE(text.starts_with("Scrib Xref ")) << text;
     const std::string name = document().name;
-    const std::string expected = "\r\nbig [" + name + "] Ligne 7\r\n"
+    const std::string expected = "\r\nbig [" + name +
+                                 "] Ligne 7\r\n"
                                  "\r\nint big(int a)\r\n\r\n"
-                                 "\r\nsmall [" + name + "] Ligne 2\r\n"
+                                 "\r\nsmall [" +
+                                 name +
+                                 "] Ligne 2\r\n"
                                  "/* Small. */\r\nint small(void)\r\n\r\n"
                                  "Called by:\r\nbig\r\n\r\n";
     EXPECT_NE(text.find(expected), std::string::npos) << text;

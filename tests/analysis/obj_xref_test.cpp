@@ -6,10 +6,9 @@
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace scrib::testing {
 namespace {
@@ -111,7 +110,8 @@ TEST_F(ObjXrefTest, DamagedAndForeignFilesGiveAnErrorNeverACrash) {
     OBJECT_OR_SKIP(a, "a", "int f(int x) { return x * 2; }\nint g;\n");
     const std::string whole = testing_support::ReadFile(a);
     std::vector<std::uint8_t> bytes(whole.begin(), whole.end());
-    const auto wholeObject = std::get<formats::coff::CoffObject>(formats::coff::ReadCoffObject(bytes));
+    const auto wholeObject =
+        std::get<formats::coff::CoffObject>(formats::coff::ReadCoffObject(bytes));
     // Every cut of the file reads as an error or as an object no larger than the
     // whole one; none reads outside the bytes (the sanitizer run checks that).
     for (std::size_t size = 0; size < bytes.size(); size += 3) {
@@ -126,7 +126,8 @@ TEST_F(ObjXrefTest, DamagedAndForeignFilesGiveAnErrorNeverACrash) {
     std::string error;
     EXPECT_FALSE(ReadObjModules(text, modules, error));
     EXPECT_EQ(error, "Unrecognized file format");
-    testing_support::WriteFile(text, "!<arch>\n/bad            0           0     0     644     99999     `\n");
+    testing_support::WriteFile(
+        text, "!<arch>\n/bad            0           0     0     644     99999     `\n");
     EXPECT_FALSE(ReadObjModules(text, modules, error));
     EXPECT_TRUE(modules.empty());
 }

@@ -27,9 +27,9 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
-#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
