@@ -1,5 +1,6 @@
 #include "analysis/objxref/obj_xref.h"
 
+#include "base/ascii_case.h"
 #include "formats/coff/coff_object.h"
 
 #include <algorithm>
@@ -65,12 +66,6 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), {});
     return !in.bad();
-}
-
-std::string lower(std::string text) {
-    std::ranges::transform(text, text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 } // namespace
@@ -171,7 +166,7 @@ std::string CrossReferenceText(const std::vector<ObjModule>& modules) {
     std::string out;
     std::uint64_t totals[4] = {};
     for (const ObjModule& module : modules) {
-        out += "module " + lower(module.name) + " " + module.file + "\n";
+        out += "module " + AsciiLowerCase(module.name) + " " + module.file + "\n";
         out += "  code " + std::to_string(module.size(SectionKind::Code)) + " data " +
                std::to_string(module.size(SectionKind::Data)) + " bss " +
                std::to_string(module.size(SectionKind::Bss)) + "\n";
@@ -187,7 +182,7 @@ std::string CrossReferenceText(const std::vector<ObjModule>& modules) {
                 out += " unreferenced";
             else
                 for (std::size_t j : FindSymbol(modules, symbol.name).usedIn)
-                    out += " used-in " + lower(modules[j].name);
+                    out += " used-in " + AsciiLowerCase(modules[j].name);
             out += "\n";
         }
         for (const ObjSymbol& symbol : module.externs) {
@@ -196,12 +191,12 @@ std::string CrossReferenceText(const std::vector<ObjModule>& modules) {
             if (use.definedIn.empty())
                 out += " unresolved";
             else
-                out += " defined-in " + lower(modules[use.definedIn.front()].name);
+                out += " defined-in " + AsciiLowerCase(modules[use.definedIn.front()].name);
             out += "\n";
         }
         for (std::size_t j = 0; j < module.relations.size(); ++j)
             if (module.relations[j] & 0x02)
-                out += "  imports-from " + lower(modules[j].name) + "\n";
+                out += "  imports-from " + AsciiLowerCase(modules[j].name) + "\n";
     }
     out += "totals code " + std::to_string(totals[static_cast<int>(SectionKind::Code)]) + " data " +
            std::to_string(totals[static_cast<int>(SectionKind::Data)]) + " bss " +

@@ -1,6 +1,7 @@
 #include "analysis/ui/binary_editor_window.h"
 
 #include "analysis/analysis_messages.h"
+#include "base/ascii_case.h"
 #include "base/base_messages.h"
 #include "platform/qt/codepage.h"
 #include "platform/ui_services.h"
@@ -14,7 +15,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 
@@ -24,12 +24,6 @@ namespace {
 
 QString text(MessageId id) {
     return platform::fromAnsi(MessageText(id));
-}
-
-std::string lowerCased(std::string value) {
-    std::ranges::transform(value, value.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return value;
 }
 
 std::span<const std::uint8_t> bytesOf(const std::string& bytes) {
@@ -199,8 +193,8 @@ BinaryEditorWindow::BinaryEditorWindow(const std::string& path, QWidget* parent)
     setObjectName(QStringLiteral("BinaryEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
     open_ = file_.open(path);
-    setWindowTitle(
-        platform::fromAnsi(lowerCased(std::string(MessageText(Msg::BinaryTitle)) + " - " + path)));
+    setWindowTitle(platform::fromAnsi(
+        AsciiLowerCase(std::string(MessageText(Msg::BinaryTitle)) + " - " + path)));
     view_ = new BinaryView(file_, this);
     setCentralWidget(view_);
     status_ = new QLabel(this);
@@ -306,7 +300,8 @@ void BinaryEditorWindow::searchNext() {
 // The typed bytes replace as many bytes at the current offset.
 void BinaryEditorWindow::change() {
     const std::uint64_t offset = view_->offset();
-    const std::string name = lowerCased(std::filesystem::path(file_.path()).filename().string());
+    const std::string name =
+        AsciiLowerCase(std::filesystem::path(file_.path()).filename().string());
     const auto typed = platform::ui().promptText(
         MessageFormat(Msg::BinaryChangeTitle, name),
         MessageFormat(Msg::BinaryChangePrompt, static_cast<long>(offset)), {});

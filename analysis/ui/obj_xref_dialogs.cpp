@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_messages.h"
 #include "analysis/ui/obj_xref_graph.h"
+#include "base/ascii_case.h"
 #include "base/base_messages.h"
 #include "platform/qt/codepage.h"
 #include "platform/ui_services.h"
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace scrib {
@@ -26,14 +26,8 @@ QString text(MessageId id) {
     return platform::fromAnsi(MessageText(id));
 }
 
-std::string lowerCased(std::string value) {
-    std::ranges::transform(value, value.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return value;
-}
-
 bool isObjectFile(const std::filesystem::path& path) {
-    std::string extension = lowerCased(path.extension().string());
+    std::string extension = AsciiLowerCase(path.extension().string());
     return extension == ".obj" || extension == ".o" || extension == ".lib" || extension == ".a";
 }
 
@@ -211,7 +205,7 @@ void ObjXrefDialog::showModule(int index) {
     if (index < 0 || index >= static_cast<int>(moduleList_.size()))
         return;
     const ObjModule& module = moduleList_[static_cast<std::size_t>(index)];
-    figures_->setText(platform::fromAnsi(lowerCased(MessageFormat(
+    figures_->setText(platform::fromAnsi(AsciiLowerCase(MessageFormat(
         Msg::ObjModuleFigures, module.name, static_cast<long>(module.size(SectionKind::Code)),
         static_cast<long>(module.size(SectionKind::Data)),
         static_cast<long>(module.size(SectionKind::Bss))))));
@@ -240,7 +234,7 @@ void ObjXrefDialog::showPublic(int row) {
         shown = std::string(MessageText(Msg::ObjNotUsed));
     for (std::size_t j : use.usedIn)
         shown += moduleList_[j].name + " ";
-    shown = lowerCased(shown);
+    shown = AsciiLowerCase(shown);
     if (symbol.size)
         shown += MessageFormat(Msg::ObjSize, static_cast<int>(symbol.size));
     info_->setText(platform::fromAnsi(shown));
@@ -269,7 +263,7 @@ void ObjXrefDialog::find(std::string name) {
     shown += MessageText(Msg::ObjFoundUsedIn);
     for (std::size_t j : use.usedIn)
         shown += moduleList_[j].name + " ";
-    info_->setText(platform::fromAnsi(lowerCased(shown)));
+    info_->setText(platform::fromAnsi(AsciiLowerCase(shown)));
 }
 
 } // namespace scrib

@@ -1,14 +1,12 @@
 #include "editor/view/file_information.h"
 
+#include "base/ascii_case.h"
 #include "base/messages.h"
 #include "editor/editor_messages.h"
 #include "editor/language/language.h"
 #include "editor/text/document.h"
 #include "editor/text/edit_view.h"
 #include "editor/text/text_line.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace scrib {
 
@@ -23,9 +21,7 @@ FileInformation DescribeFile(EditView& view) {
     }
     if (view.caretLine == document.sentinel)
         caretOffset = size;
-    std::string name = document.name.substr(document.name.rfind('/') + 1);
-    std::ranges::transform(name, name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = AsciiLowerCase(document.name.substr(document.name.rfind('/') + 1));
     FileInformation info;
     info.title = MessageFormat(Msg::FileInformationTitle, name);
     const int percent = size > 0 ? static_cast<int>(caretOffset * 100 / size) : 0;
