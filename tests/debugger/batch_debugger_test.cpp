@@ -365,12 +365,15 @@ TEST_F(BatchDebugger, AutoValuesAndReturnedValues) {
                               "loop.c:16\t    for (i = 0; i < 10; i++) {\n";
     ASSERT_TRUE(result.output.starts_with(stops)) << result.output;
     // The line before in the function's order is line 15: the program's path,
-    // cut at 50 characters.
+    // cut at 50 characters when it is longer (it depends on where the tree is).
+    const std::string path = ProgramPath("loop.exe");
+    const std::string shownPath =
+        path.size() > 50 ? '"' + path.substr(0, 50) + "\"..." : '"' + path + '"';
     std::istringstream lines(result.output.substr(stops.size()));
     std::string name, argv;
     std::getline(lines, name);
     std::getline(lines, argv);
-    EXPECT_TRUE(name.starts_with("name = 0x") && name.ends_with("\"...")) << name;
+    EXPECT_TRUE(name.starts_with("name = 0x") && name.ends_with(" " + shownPath)) << name;
     EXPECT_TRUE(argv.starts_with("argv[0] = 0x")) << argv;
     EXPECT_EQ(result.output.substr(stops.size() + name.size() + argv.size() + 2),
               "i = 2\ntotal = 5\nsquare() returns 4 (0x4)\n");
