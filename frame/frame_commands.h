@@ -24,6 +24,9 @@ void RegisterKeyboardCommands(Ide& ide);
 // their menu items (id, nickname).
 void RegisterUtilityCommands(Ide& ide);
 std::vector<std::pair<int, std::string>> UtilityMenuItems();
+// File > Print...: the "Print a file" dialog, then the job (at once from a
+// context menu).
+void RegisterPrintCommands(Ide& ide);
 // Help menu: Version, About.
 void RegisterHelpCommands(Ide& ide);
 

@@ -121,6 +121,7 @@ void Ide::registerCommands() {
     RegisterHelpCommands(*this);
     RegisterKeyboardCommands(*this);
     RegisterUtilityCommands(*this);
+    RegisterPrintCommands(*this);
     RegisterEditorCommands(dispatcher_.registry(), editor_,
                            [this]() -> EditorWindow* { return activeEditorWindow(); });
     search_ = std::make_unique<SearchCommands>(editor_, *this);

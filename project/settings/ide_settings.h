@@ -28,6 +28,7 @@ namespace PrintFlags {
 inline constexpr std::int32_t CurrentFile = 0x001;
 inline constexpr std::int32_t PageHeader = 0x004;
 inline constexpr std::int32_t PageFooter = 0x008;
+inline constexpr std::int32_t PageNumberInHeader = 0x010;
 inline constexpr std::int32_t LineNumbers = 0x100;
 inline constexpr std::int32_t AllFiles = 0x200;
 inline constexpr std::int32_t OneFunction = 0x800;
