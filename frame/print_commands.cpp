@@ -71,7 +71,8 @@ void printJob(Ide& ide, std::int32_t flags, const std::string& pdfFile) {
     if (editorWindow)
         editorWindow->setEnabled(true);
     if (result.failed)
-        ReportError(MessageFormat(Msg::PrintFailed, pdfFile.empty() ? sources.front().name : pdfFile));
+        ReportError(
+            MessageFormat(Msg::PrintFailed, pdfFile.empty() ? sources.front().name : pdfFile));
 }
 
 } // namespace

@@ -7,8 +7,8 @@ namespace scrib::print {
 
 namespace {
 
-constexpr std::array kBoldWords{"do",   "if",     "else", "while",   "return",   "goto",
-                                "for",  "switch", "case", "default", "continue", "break"};
+constexpr std::array kBoldWords{"do",  "if",     "else", "while",   "return",   "goto",
+                                "for", "switch", "case", "default", "continue", "break"};
 
 bool isIdentifierStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_';

@@ -19,7 +19,9 @@ namespace scrib {
 
 namespace {
 
-QString text(MessageId id) { return platform::fromAnsi(MessageText(id)); }
+QString text(MessageId id) {
+    return platform::fromAnsi(MessageText(id));
+}
 
 template <typename Box> Box* box(QWidget* parent, const char* name, MessageId label, bool on) {
     auto* widget = new Box(text(label), parent);
@@ -34,14 +36,13 @@ PrintDialog::PrintDialog(std::int32_t flags, QWidget* parent)
     : QDialog(parent),
       currentFile_(box<QRadioButton>(this, "CurrentFile", Msg::PrintCurrentFile, true)),
       allFiles_(box<QRadioButton>(this, "AllFiles", Msg::PrintAllFiles, false)),
-      header_(box<QCheckBox>(this, "PageHeader", Msg::PrintPageHeader,
-                             flags & PrintFlags::PageHeader)),
-      footer_(box<QCheckBox>(this, "PageFooter", Msg::PrintPageFooter,
-                             flags & PrintFlags::PageFooter)),
+      header_(
+          box<QCheckBox>(this, "PageHeader", Msg::PrintPageHeader, flags & PrintFlags::PageHeader)),
+      footer_(
+          box<QCheckBox>(this, "PageFooter", Msg::PrintPageFooter, flags & PrintFlags::PageFooter)),
       lineNumbers_(box<QCheckBox>(this, "LineNumbers", Msg::PrintLineNumbers,
                                   flags & PrintFlags::LineNumbers)),
-      toPdf_(box<QCheckBox>(this, "ToPdf", Msg::PrintToPdf, false)),
-      pdfFile_(new QLineEdit(this)) {
+      toPdf_(box<QCheckBox>(this, "ToPdf", Msg::PrintToPdf, false)), pdfFile_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("PrintFile"));
     setWindowTitle(text(Msg::PrintDialogTitle));
     pdfFile_->setObjectName(QStringLiteral("PdfFile"));
@@ -84,7 +85,8 @@ std::string PrintDialog::pdfFile() const {
     return toPdf_->isChecked() ? platform::toAnsi(pdfFile_->text().trimmed()) : std::string();
 }
 
-PrintProgressWindow::PrintProgressWindow(QWidget* parent) : QDialog(parent), text_(new QLabel(this)) {
+PrintProgressWindow::PrintProgressWindow(QWidget* parent)
+    : QDialog(parent), text_(new QLabel(this)) {
     setObjectName(QStringLiteral("PrintProgress"));
     setWindowTitle(text(Msg::PrintProgressTitle));
     text_->setAlignment(Qt::AlignCenter);

@@ -29,31 +29,31 @@ TEST_P(FormatTest, GivesTheRunsOfEachLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Print, FormatTest,
-    ::testing::Values(
-        FormatCase{"KeywordsAndBracesBold",
-                   {"if (x) { return; }"},
-                   {{{"if", R::Bold},
-                     {" (x) ", R::Plain},
-                     {"{", R::Bold},
-                     {" ", R::Plain},
-                     {"return", R::Bold},
-                     {"; ", R::Plain},
-                     {"}", R::Bold}}}},
-        FormatCase{"TypesAndWordsContainingKeywordsStayPlain",
-                   {"int printf_for(doit);"},
-                   {{{"int printf_for(doit);", R::Plain}}}},
-        FormatCase{"StringsHideKeywordsBracesAndComments",
-                   {R"(s = "if { /* \" while";)"},
-                   {{{R"(s = "if { /* \" while";)", R::Plain}}}},
-        FormatCase{"LineCommentItalicToTheEnd",
-                   {"x; // if {"},
-                   {{{"x; ", R::Plain}, {"// if {", R::Italic}}}},
-        FormatCase{"BlockCommentAcrossLines",
-                   {"a /* one", "  if two */ else", ""},
-                   {{{"a ", R::Plain}, {"/* one", R::Italic}},
-                    {{"  if two */", R::Italic}, {" ", R::Plain}, {"else", R::Bold}},
-                    {}}},
-        FormatCase{"TabsExpanded", {"\tif"}, {{{"    ", R::Plain}, {"if", R::Bold}}}}),
+    ::testing::Values(FormatCase{"KeywordsAndBracesBold",
+                                 {"if (x) { return; }"},
+                                 {{{"if", R::Bold},
+                                   {" (x) ", R::Plain},
+                                   {"{", R::Bold},
+                                   {" ", R::Plain},
+                                   {"return", R::Bold},
+                                   {"; ", R::Plain},
+                                   {"}", R::Bold}}}},
+                      FormatCase{"TypesAndWordsContainingKeywordsStayPlain",
+                                 {"int printf_for(doit);"},
+                                 {{{"int printf_for(doit);", R::Plain}}}},
+                      FormatCase{"StringsHideKeywordsBracesAndComments",
+                                 {R"(s = "if { /* \" while";)"},
+                                 {{{R"(s = "if { /* \" while";)", R::Plain}}}},
+                      FormatCase{"LineCommentItalicToTheEnd",
+                                 {"x; // if {"},
+                                 {{{"x; ", R::Plain}, {"// if {", R::Italic}}}},
+                      FormatCase{"BlockCommentAcrossLines",
+                                 {"a /* one", "  if two */ else", ""},
+                                 {{{"a ", R::Plain}, {"/* one", R::Italic}},
+                                  {{"  if two */", R::Italic}, {" ", R::Plain}, {"else", R::Bold}},
+                                  {}}},
+                      FormatCase{
+                          "TabsExpanded", {"\tif"}, {{{"    ", R::Plain}, {"if", R::Bold}}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Print, ExpandTabsStopsAtMultiples) {
@@ -76,17 +76,16 @@ protected:
 };
 
 TEST_F(PrintToPdf, CTextHoldsItsLinesNumbersHeaderFooterAndABoldFont) {
-    PrintSource source{"hello.c",
-                       {"/* greeting */", "int main(void)", "{", "\treturn 0;", "}"},
-                       true};
+    PrintSource source{
+        "hello.c", {"/* greeting */", "int main(void)", "{", "\treturn 0;", "}"}, true};
     PrintOptions options;
     options.lineNumbers = true;
     const PrintResult result = print({source}, options);
     EXPECT_EQ(result.pages, 1);
     EXPECT_FALSE(result.stopped);
     const std::string text = PdfText(pdf);
-    for (const char* expected : {"hello.c", "[ 1] /* greeting */", "int main(void)",
-                                 "[ 4] return 0;", "Page 1"})
+    for (const char* expected :
+         {"hello.c", "[ 1] /* greeting */", "int main(void)", "[ 4] return 0;", "Page 1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
     const std::string fonts = PdfFonts(pdf);
     EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
@@ -114,12 +113,11 @@ TEST_F(PrintToPdf, PagesRunOnAcrossDocumentsAndStopEndsTheJob) {
     EXPECT_NE(text.find("b.txt"), std::string::npos);
 
     std::vector<std::pair<std::string, int>> seen;
-    const PrintResult stopped =
-        print({{"a.txt", many, false}, {"b.txt", {"last"}, false}}, options,
-              [&](const std::string& name, int page) {
-                  seen.emplace_back(name, page);
-                  return page < 2;
-              });
+    const PrintResult stopped = print({{"a.txt", many, false}, {"b.txt", {"last"}, false}}, options,
+                                      [&](const std::string& name, int page) {
+                                          seen.emplace_back(name, page);
+                                          return page < 2;
+                                      });
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.pages, 1);
     ASSERT_EQ(seen.size(), 2u);
