@@ -8,11 +8,13 @@
 #include "tests/frame/pdf_text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,28 @@ TEST_F(PrintTest, AllFilesPrintsEveryDocumentAndTheChoiceIsKept) {
     EXPECT_EQ(PdfPageCount(pdf), 2);
     EXPECT_EQ(ideState().settings.printFlags & 0x20D, 0x204)
         << "all files and the header kept, the footer off";
+}
+
+TEST_F(PrintTest, StopInTheProgressWindowEndsALongJob) {
+    std::string many;
+    for (int i = 1; i <= 20000; ++i)
+        many += "line " + std::to_string(i) + "\n";
+    startIde({file("long.txt", many)});
+    int pagesShown = 0;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "PrintProgress" && widget->isVisible() && ++pagesShown == 3)
+                QTest::mouseClick(widget->findChild<QPushButton*>("Stop"), Qt::LeftButton);
+    });
+    stopper.start(0);
+    printFromMenu([](PrintDialog&) {});
+    stopper.stop();
+    ASSERT_GE(pagesShown, 3) << "the progress window was shown while printing";
+    const int pages = PdfPageCount(pdf);
+    EXPECT_GT(pages, 0);
+    EXPECT_LT(pages, 100) << "20,000 lines take hundreds of pages; Stop ended the job early";
+    EXPECT_TRUE(window().isEnabled());
 }
 
 } // namespace
