@@ -3,6 +3,8 @@
 #include "editor/language/function_list_builders.h"
 #include "editor/text/document.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace scrib {
@@ -19,6 +21,20 @@ struct Name {
 // Modifiers whose parenthesised argument is not a parameter list.
 bool isModifier(std::string_view word) {
     return word == "__declspec" || word == "__attribute__";
+}
+
+// C's reserved words name no function: before '(' they are a statement left at
+// the top level (under #if 0, say) or the return type of a declarator such as
+// `void (*handler(int))(int)`.
+bool isReservedWord(std::string_view word) {
+    static constexpr std::array<std::string_view, 37> kWords = {
+        "_Bool",    "_Complex", "_Imaginary", "auto",    "break",  "case",     "char",
+        "const",    "continue", "default",    "do",      "double", "else",     "enum",
+        "extern",   "float",    "for",        "goto",    "if",     "inline",   "int",
+        "long",     "register", "restrict",   "return",  "short",  "signed",   "sizeof",
+        "static",   "struct",   "switch",     "typedef", "union",  "unsigned", "void",
+        "volatile", "while"};
+    return std::ranges::find(kWords, word) != kWords.end();
 }
 
 class CFunctionFinder {
@@ -97,6 +113,8 @@ void CFunctionFinder::atTopLevel(char c) {
         if (modifierPending_) {
             inModifier_ = true;
             modifierPending_ = false;
+        } else if (isReservedWord(last_.text)) {
+            state_ = State::Idle;
         } else {
             candidate_ = last_;
             state_ = State::InParameters;

@@ -59,6 +59,20 @@ TEST_F(FunctionListTest, C) {
     EXPECT_TRUE(document().has(Document::FunctionListValid));
 }
 
+// A reserved word before '(' names no function: a statement left at the top
+// level, or the return type of a function that returns a function pointer.
+TEST_F(FunctionListTest, CReservedWordsNameNoFunction) {
+    const char* source = "#if 0\n"
+                         "for (i = 0; i < n; i++) {\n"
+                         "}\n"
+                         "#endif\n"
+                         "void (*handler(int sig))(int)\n"
+                         "{\n"
+                         "}\n"
+                         "int after(void) { return sizeof (int); }\n";
+    EXPECT_EQ(functions(source, "a.c"), (Functions{"after 8-8"}));
+}
+
 TEST_F(FunctionListTest, Fortran) {
     const char* source = "C     PROGRAM COMMENTED\n"
                          "      PROGRAM MAIN\n"
