@@ -13,19 +13,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 repeat=${REPEAT:-200}
 runs=${RUNS:-3}
-scrib=$build/root/bin/scrib
 program=$build/bench/programs/frames.exe
 native=$build/bench/programs/native/frames
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-for file in "$scrib" "$program" "$native"; do
-    if [ ! -e "$file" ]; then
-        echo "missing $file: build the debugger_bench_programs target first" >&2
-        exit 1
-    fi
-done
-command -v gdb >/dev/null || { echo "gdb is not installed" >&2; exit 1; }
+source bench/debugger_bench_common.sh
 
 # scrib's and gdb's command files: to the stop, then $repeat times the commands given.
 commands() { # FILE STOP-COMMANDS END COMMAND...
@@ -40,16 +30,6 @@ commands "$work/gdb-stop" 'break frames.c:20\nrun\n' 'kill\n'
 commands "$work/gdb-refresh" 'break frames.c:20\nrun\n' 'kill\n' bt "info locals" "print shared"
 commands "$work/gdb-print" 'break frames.c:20\nrun\n' 'kill\n' "print shared"
 : >"$work/none"
-
-best_of() { # INPUT COMMAND...
-    local input=$1 best="" wall
-    shift
-    for ((i = 0; i < runs; ++i)); do
-        wall=$( { TIMEFORMAT="%R"; time "$@" <"$input" >"$work/out" 2>&1 || true; } 2>&1 | tail -n 1)
-        if [ -z "$best" ] || awk "BEGIN { exit !($wall < $best) }"; then best=$wall; fi
-    done
-    echo "$best"
-}
 
 scrib_stop=$(best_of "$work/scrib-stop" "$scrib" --debug "$program")
 scrib_refresh=$(best_of "$work/scrib-refresh" "$scrib" --debug "$program")

@@ -12,36 +12,15 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 steps=${STEPS:-1000}
 runs=${RUNS:-3}
-scrib=$build/root/bin/scrib
 program=$build/bench/programs/steps.exe
 native=$build/bench/programs/native/steps
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-for file in "$scrib" "$program" "$native"; do
-    if [ ! -e "$file" ]; then
-        echo "missing $file: build the debugger_bench_programs target first" >&2
-        exit 1
-    fi
-done
-command -v gdb >/dev/null || { echo "gdb is not installed" >&2; exit 1; }
+source bench/debugger_bench_common.sh
 
 # The command files: to main and away, and to main then $steps steps.
 { echo run; echo kill; echo quit; } >"$work/scrib-main"
 { echo run; for ((i = 0; i < steps; ++i)); do echo next; done; echo kill; echo quit; } >"$work/scrib-steps"
 { echo "break main"; echo run; echo kill; } >"$work/gdb-main"
 { echo "break main"; echo run; for ((i = 0; i < steps; ++i)); do echo next; done; echo kill; } >"$work/gdb-steps"
-
-# The best wall time of $runs runs of a command with its input from a file, in seconds.
-best_of() {
-    local input=$1 best="" wall
-    shift
-    for ((i = 0; i < runs; ++i)); do
-        wall=$( { TIMEFORMAT="%R"; time "$@" <"$input" >"$work/out" 2>&1 || true; } 2>&1 | tail -n 1)
-        if [ -z "$best" ] || awk "BEGIN { exit !($wall < $best) }"; then best=$wall; fi
-    done
-    echo "$best"
-}
 
 scrib_main=$(best_of "$work/scrib-main" "$scrib" --debug "$program")
 scrib_steps=$(best_of "$work/scrib-steps" "$scrib" --debug "$program")
