@@ -114,6 +114,7 @@ QString BinaryView::rowText(int row) const {
     const auto bytes =
         file_.bytes().subspan(start, std::min<std::uint64_t>(kBytesPerRow, file_.size() - start));
     char offsetText[24];
+    static_assert(kOffsetColumns == 8, "the offset format's width");
     std::snprintf(offsetText, sizeof offsetText, hexOffsets_ ? "%8llx" : "%8llu",
                   static_cast<unsigned long long>(start));
     std::string line = offsetText;
@@ -125,9 +126,35 @@ QString BinaryView::rowText(int row) const {
 void BinaryView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const QFontMetrics metrics(font());
+    markPosition(painter, metrics);
     painter.setPen(palette().color(QPalette::Text));
     for (int row = 0; row < visibleRows(); ++row)
         painter.drawText(4, row * metrics.height() + metrics.ascent(), rowText(row));
+}
+
+// The position is the first element of the top row: its data and its
+// characters are drawn on the highlight colour.
+void BinaryView::markPosition(QPainter& painter, const QFontMetrics& metrics) const {
+    const QString top = rowText(0);
+    if (top.isEmpty())
+        return;
+    const int dataStart = kOffsetColumns + 2;
+    const int dataEnd = top.indexOf(u' ', dataStart);
+    const int rowBytes =
+        static_cast<int>(std::min<std::uint64_t>(kBytesPerRow, file_.size() - offset_));
+    const int characters = std::min(elementSize(), rowBytes);
+    const auto columnX = [&](int column) {
+        return 4 + metrics.horizontalAdvance(top.left(column));
+    };
+    const QColor mark = palette().color(QPalette::Highlight).lighter(160);
+    painter.fillRect(
+        QRect(columnX(dataStart), 0, columnX(dataEnd) - columnX(dataStart), metrics.height()),
+        mark);
+    const int charactersStart = static_cast<int>(top.size()) - rowBytes;
+    painter.fillRect(QRect(columnX(charactersStart), 0,
+                           columnX(charactersStart + characters) - columnX(charactersStart),
+                           metrics.height()),
+                     mark);
 }
 
 void BinaryView::keyPressEvent(QKeyEvent* event) {

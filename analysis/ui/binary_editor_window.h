@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string>
 
+class QFontMetrics;
 class QLabel;
+class QPainter;
 
 namespace scrib {
 
@@ -41,8 +43,11 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    static constexpr int kOffsetColumns = 8;
+
     void updateScrollBar();
     int elementSize() const;
+    void markPosition(QPainter& painter, const QFontMetrics& metrics) const;
 
     BinaryFile& file_;
     std::uint64_t offset_ = 0;
